@@ -1,0 +1,60 @@
+// The emulated device itself: which device folder this process runs on, its
+// profile, its clock, and the event stream that tools and tests read.
+// Not part of the device API: only host/, tests and the platform use it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+struct OmapProfile {
+  bool present = false;
+  int originalSpeed = 0;  // MHz
+  int currentSpeed = 0;   // MHz
+};
+
+struct DeviceProfile {
+  int screenWidth = 240;
+  int screenHeight = 320;
+  int dpi = 96;
+  int workAreaBottom = 294;
+  uint16_t languageId = 0x0409;
+  unsigned codePage = 1252;
+  OmapProfile omap;
+  std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SS"
+};
+
+// Reads DIR/device.json into a profile; missing fields keep their defaults.
+// Profile values are derived as the device does: dpi 192 and a scaled work
+// area on a screen that is not low resolution, unless given.
+bool ReadProfile(const std::string& dir, DeviceProfile& profile, std::string& error);
+bool WriteProfile(const std::string& dir, const DeviceProfile& profile, std::string& error);
+
+// Attaches this process to a device folder. Without a call the first use of
+// the device attaches to $VANTALO_DEVICE, else ./device.
+bool AttachDevice(const std::string& dir, std::string& error);
+const std::string& DeviceDir();
+const DeviceProfile& Profile();
+DeviceProfile& MutableProfile();
+
+// The device clock. Virtual time starts at the profile's clock start (else the
+// host's local time) and moves only by AdvanceClock and Sleep.
+void UseVirtualClock(bool on);
+bool ClockIsVirtual();
+void AdvanceClock(uint64_t milliseconds);
+uint64_t ClockMilliseconds();  // local time, milliseconds since 1601-01-01
+
+// Events: one JSON object per line. The default sink writes to stdout.
+using EventSink = std::function<void(const std::string& jsonLine)>;
+void SetEventSink(EventSink sink);
+void EmitEvent(const std::string& jsonLine);
+
+// Converts between the device's UTF-16 texts and UTF-8.
+std::string ToUtf8(const char16_t* text);
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+}  // namespace vt

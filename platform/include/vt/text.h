@@ -1,0 +1,31 @@
+// UTF-16 text helpers of the platform: the C runtime's wide functions work on
+// 32-bit wchar_t here, so the device's 16-bit forms are our own.
+#pragma once
+#include <cstdarg>
+#include "base.h"
+
+extern "C" {
+
+int lstrlenW(LPCWSTR text);
+int lstrcmpW(LPCWSTR a, LPCWSTR b);
+// Compares without regard to letter case (ASCII and Latin-1 letters fold).
+int lstrcmpiW(LPCWSTR a, LPCWSTR b);
+int _wcsicmp(LPCWSTR a, LPCWSTR b);
+int _wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count);
+
+// Formats as the device's wsprintf does: %s (UTF-16 text), %c, %d/%i, %u, %x/%X,
+// %%; flags '-' and '0', width and precision (also '*'), size prefixes h/l ignored.
+// wsprintfW writes at most 1024 characters including the terminator.
+int wsprintfW(LPWSTR out, LPCWSTR format, ...);
+int wvsprintfW(LPWSTR out, LPCWSTR format, va_list args);
+
+// strsafe: never write past dest[destChars - 1]; a result that does not fit is
+// cut, terminated, and reported as STRSAFE_E_INSUFFICIENT_BUFFER.
+HRESULT StringCchPrintfW(LPWSTR dest, size_t destChars, LPCWSTR format, ...);
+HRESULT StringCchVPrintfW(LPWSTR dest, size_t destChars, LPCWSTR format, va_list args);
+HRESULT StringCchCopyW(LPWSTR dest, size_t destChars, LPCWSTR source);
+HRESULT StringCchCopyNW(LPWSTR dest, size_t destChars, LPCWSTR source, size_t sourceChars);
+HRESULT StringCchCatW(LPWSTR dest, size_t destChars, LPCWSTR source);
+HRESULT StringCchLengthW(LPCWSTR text, size_t maxChars, size_t* length);
+
+}  // extern "C"

@@ -1,0 +1,302 @@
+// The device folder, its profile, clock and event stream.
+#include "vt/device.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace vt {
+namespace {
+
+struct DeviceState {
+  std::mutex lock;
+  bool attached = false;
+  std::string dir;
+  DeviceProfile profile;
+  bool virtualClock = false;
+  uint64_t virtualMs = 0;  // local time in ms since 1601 while virtual
+  EventSink sink;
+};
+
+DeviceState& State() {
+  static DeviceState state;
+  return state;
+}
+
+constexpr uint64_t kUnixEpochMsSince1601 = 11644473600000ull;
+
+uint64_t HostLocalMs() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  int64_t unixMs = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  time_t secs = static_cast<time_t>(unixMs / 1000);
+  struct tm local {};
+  localtime_r(&secs, &local);
+  int64_t localUnixMs = unixMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
+  return static_cast<uint64_t>(localUnixMs) + kUnixEpochMsSince1601;
+}
+
+// Parses "YYYY-MM-DD HH:MM:SS" as a local time in ms since 1601.
+std::optional<uint64_t> ParseClock(const std::string& text) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
+  if (y < 1601 || y > 30827 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+      s < 0 || s > 59)
+    return std::nullopt;
+  struct tm t {};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  t.tm_sec = s;
+  int64_t days = static_cast<int64_t>(timegm(&t)) / 86400;
+  if (t.tm_mday != d) return std::nullopt;  // 31 February and the like
+  int64_t unixSecs = days * 86400 + h * 3600 + mi * 60 + s;
+  return static_cast<uint64_t>(unixSecs * 1000) + kUnixEpochMsSince1601;
+}
+
+void DeriveDefaults(DeviceProfile& p, const nlohmann::json& j) {
+  bool lowRes = p.screenWidth <= 320 && p.screenHeight <= 320;
+  if (!j.contains("dpi")) p.dpi = lowRes ? 96 : 192;
+  if (!j.contains("workAreaBottom")) p.workAreaBottom = p.screenHeight - 26 * (lowRes ? 1 : 2);
+}
+
+bool AttachLocked(DeviceState& s, const std::string& dir, std::string& error) {
+  DeviceProfile profile;
+  if (!ReadProfile(dir, profile, error)) return false;
+  s.dir = dir;
+  s.profile = profile;
+  s.attached = true;
+  if (s.virtualClock) {
+    auto start = profile.clockStart ? ParseClock(*profile.clockStart) : std::nullopt;
+    s.virtualMs = start ? *start : HostLocalMs();
+  }
+  return true;
+}
+
+DeviceState& Attached() {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.attached) {
+    const char* env = std::getenv("VANTALO_DEVICE");
+    std::string dir = env && *env ? env : "device";
+    std::string error;
+    if (!AttachLocked(s, dir, error)) {
+      // A device that cannot be read still runs on the default profile.
+      s.dir = dir;
+      s.attached = true;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ReadProfile(const std::string& dir, DeviceProfile& profile, std::string& error) {
+  profile = DeviceProfile{};
+  std::ifstream in(dir + "/device.json");
+  nlohmann::json j = nlohmann::json::object();
+  if (in) {
+    j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+      error = "device profile " + dir + "/device.json is not a JSON object; run `vantalo init` again";
+      return false;
+    }
+  }
+  try {
+    if (j.contains("screen")) {
+      profile.screenWidth = j["screen"].value("width", 240);
+      profile.screenHeight = j["screen"].value("height", 320);
+    }
+    profile.dpi = j.value("dpi", profile.dpi);
+    profile.workAreaBottom = j.value("workAreaBottom", profile.workAreaBottom);
+    profile.languageId = static_cast<uint16_t>(j.value("languageId", 0x0409));
+    profile.codePage = j.value("codePage", 1252u);
+    if (j.contains("omap") && j["omap"].is_object()) {
+      const auto& o = j["omap"];
+      profile.omap.present = o.value("present", false);
+      profile.omap.originalSpeed = o.value("originalSpeed", 0);
+      profile.omap.currentSpeed = o.value("currentSpeed", profile.omap.originalSpeed);
+    }
+    if (j.contains("clock") && j["clock"].is_string()) profile.clockStart = j["clock"].get<std::string>();
+  } catch (const nlohmann::json::exception& e) {
+    error = "device profile " + dir + "/device.json has a field of the wrong type (" + e.what() +
+            "); run `vantalo init` again";
+    return false;
+  }
+  if (profile.screenWidth <= 0 || profile.screenHeight <= 0 || profile.screenWidth > 4096 ||
+      profile.screenHeight > 4096) {
+    error = "device profile gives an impossible screen size; run `vantalo init --screen WxH`";
+    return false;
+  }
+  DeriveDefaults(profile, j);
+  return true;
+}
+
+bool WriteProfile(const std::string& dir, const DeviceProfile& p, std::string& error) {
+  nlohmann::ordered_json j;
+  j["screen"] = {{"width", p.screenWidth}, {"height", p.screenHeight}};
+  j["dpi"] = p.dpi;
+  j["workAreaBottom"] = p.workAreaBottom;
+  j["languageId"] = p.languageId;
+  j["codePage"] = p.codePage;
+  j["omap"] = {{"present", p.omap.present}, {"originalSpeed", p.omap.originalSpeed},
+               {"currentSpeed", p.omap.currentSpeed}};
+  if (p.clockStart) j["clock"] = *p.clockStart;
+  std::string tmp = dir + "/device.json.tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) {
+      error = "cannot write " + tmp;
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), (dir + "/device.json").c_str()) != 0) {
+    error = "cannot replace " + dir + "/device.json";
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool AttachDevice(const std::string& dir, std::string& error) {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return AttachLocked(s, dir, error);
+}
+
+const std::string& DeviceDir() { return Attached().dir; }
+const DeviceProfile& Profile() { return Attached().profile; }
+DeviceProfile& MutableProfile() { return Attached().profile; }
+
+void UseVirtualClock(bool on) {
+  DeviceState& s = Attached();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (on && !s.virtualClock) {
+    auto start = s.profile.clockStart ? ParseClock(*s.profile.clockStart) : std::nullopt;
+    s.virtualMs = start ? *start : HostLocalMs();
+  }
+  s.virtualClock = on;
+}
+
+bool ClockIsVirtual() {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.virtualClock;
+}
+
+void AdvanceClock(uint64_t milliseconds) {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.virtualClock) s.virtualMs += milliseconds;
+}
+
+uint64_t ClockMilliseconds() {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.virtualClock ? s.virtualMs : HostLocalMs();
+}
+
+void SetEventSink(EventSink sink) {
+  DeviceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.sink = std::move(sink);
+}
+
+void EmitEvent(const std::string& jsonLine) {
+  EventSink sink;
+  {
+    DeviceState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    sink = s.sink;
+  }
+  if (sink) {
+    sink(jsonLine);
+  } else {
+    std::fwrite(jsonLine.data(), 1, jsonLine.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+}
+
+std::string ToUtf8(const char16_t* text) {
+  return text ? ToUtf8(std::u16string_view(text)) : std::string();
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  auto cont = [&](size_t k) { return k < text.size() && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    uint32_t c = 0xFFFD;
+    size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0 && cont(i + 1)) {
+      c = ((b & 0x1F) << 6) | (text[i + 1] & 0x3F);
+      len = 2;
+      if (c < 0x80) c = 0xFFFD;
+    } else if ((b & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
+      c = ((b & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+      len = 3;
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    } else if ((b & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      c = ((b & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
+      len = 4;
+      if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace vt

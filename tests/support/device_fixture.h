@@ -1,0 +1,39 @@
+// A fresh device folder per test, attached to this process, removed afterwards.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vt/device.h"
+
+namespace vt::test {
+
+// Creates an empty device folder (profile and fs/ only) under the temp dir.
+std::string MakeTempDevice(const DeviceProfile& profile = {});
+void RemoveTree(const std::string& dir);
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Re-creates the device with another profile and attaches to it.
+  void UseProfile(const DeviceProfile& profile);
+  // Writes a file into the device's fs/ (device path with backslashes).
+  void PutFile(const std::string& devicePath, const std::string& bytes);
+  std::string HostPath(const std::string& devicePath) const;
+  std::string dir_;
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a built program of build/bin (for example "vantalo") with arguments and
+// an optional environment addition; stdin is empty unless given.
+RunResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env = {}, const std::string& input = "");
+
+}  // namespace vt::test
