@@ -39,6 +39,15 @@ inline FARPROC GetProcAddress(HMODULE module, LPCWSTR procName) { return GetProc
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 BOOL DisableThreadLibraryCalls(HMODULE module);
 
+// Resources of a module (dialog templates of a library's pages).
+VT_DECLARE_HANDLE(HRSRC);
+using HGLOBAL = void*;
+inline LPCWSTR RT_DIALOG() { return MAKEINTRESOURCE(5); }
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 inline constexpr DWORD DLL_THREAD_ATTACH = 2;
