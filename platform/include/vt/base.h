@@ -81,7 +81,8 @@ VT_DECLARE_HANDLE(HRGN);
 using HREGNOTIFY = DWORD;
 using FARPROC = LONG_PTR (*)();
 
-inline constexpr HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(-1));
+// Not constexpr: a pointer made from an integer is not a constant expression.
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(-1));
 
 struct POINT { LONG x; LONG y; };
 struct SIZE { LONG cx; LONG cy; };
