@@ -21,9 +21,12 @@ UINT GetACP();
 // Process heap.
 HANDLE GetProcessHeap();
 inline constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
+inline constexpr DWORD HEAP_REALLOC_IN_PLACE_ONLY = 0x00000010;
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes);
+// On failure the old block stays valid and unchanged.
 LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, size_t bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+size_t HeapSize(HANDLE heap, DWORD flags, LPCVOID block);
 inline constexpr UINT LMEM_FIXED = 0x0000;
 inline constexpr UINT LMEM_ZEROINIT = 0x0040;
 inline constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
@@ -61,8 +64,12 @@ BOOL CloseHandle(HANDLE object);
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+inline constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+inline constexpr DWORD STILL_ACTIVE = 259;
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+DWORD ResumeThread(HANDLE thread);
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
@@ -76,7 +83,11 @@ inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 258;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+// Under a virtual clock a finite time-out is spent by moving the clock, as Sleep does.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+// Waits for any one object (waitAll must be FALSE, as on the device).
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 
 // Processes. The device records a start as a `process` event and runs nothing.
 struct PROCESS_INFORMATION { HANDLE hProcess; HANDLE hThread; DWORD dwProcessId; DWORD dwThreadId; };
@@ -85,6 +96,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, void* startupInfo,
                     LPPROCESS_INFORMATION processInformation);
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 
 // Code pages. CP_ACP is the device profile's ANSI code page.
 inline constexpr UINT CP_ACP = 0;
