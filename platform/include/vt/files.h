@@ -24,6 +24,14 @@ inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD FILE_CURRENT = 1;
 inline constexpr DWORD FILE_END = 2;
 inline constexpr int MAX_PATH = 260;
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Error codes of the file system.
+inline constexpr LONG ERROR_NO_MORE_FILES = 18;
+inline constexpr LONG ERROR_DISK_FULL = 112;
+inline constexpr LONG ERROR_NEGATIVE_SEEK = 131;
+inline constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
 
 struct SECURITY_ATTRIBUTES;
 struct OVERLAPPED;
@@ -54,6 +62,11 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL DeleteFileW(LPCWSTR path);
 // Fails when the target exists, as on the device.
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+// With MOVEFILE_REPLACE_EXISTING an existing file at target is replaced in one
+// step (never a moment without either file); a read-only target or a folder
+// refuses with ERROR_ACCESS_DENIED. MOVEFILE_WRITE_THROUGH returns only once
+// the move is on storage.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 BOOL CreateDirectoryW(LPCWSTR path, SECURITY_ATTRIBUTES* security);
 BOOL RemoveDirectoryW(LPCWSTR path);
