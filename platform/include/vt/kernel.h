@@ -39,7 +39,13 @@ BOOL FreeLibrary(HMODULE module);
 // On the device GetProcAddress takes a UTF-16 name or an ordinal (MAKEINTRESOURCE).
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName);
 inline FARPROC GetProcAddress(HMODULE module, LPCWSTR procName) { return GetProcAddressW(module, procName); }
+// The module's device path; nullptr names the program itself. A path that
+// does not fit is cut and terminated, and the result is then `size` with
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+// nullptr gives the program's own module handle; a name finds a loaded module
+// without counting a reference.
+HMODULE GetModuleHandleW(LPCWSTR moduleName);
 BOOL DisableThreadLibraryCalls(HMODULE module);
 
 // Resources of a module (dialog templates of a library's pages).
@@ -51,6 +57,10 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 
+inline constexpr LONG ERROR_DLL_INIT_FAILED = 1114;
+inline constexpr LONG ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
+inline constexpr LONG ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+inline constexpr LONG ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 inline constexpr DWORD DLL_THREAD_ATTACH = 2;

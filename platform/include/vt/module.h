@@ -2,6 +2,9 @@
 // module name) gives the loader: its entry point, its exports by ordinal and
 // its resources. The library exports this one symbol by name and nothing else.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "kernel.h"
 
 struct VtModuleExport {
@@ -27,3 +30,14 @@ struct VtModuleDescriptor {
 
 #define VT_MODULE_DESCRIPTOR_SYMBOL "VtGetModuleDescriptor"
 extern "C" using VtGetModuleDescriptorProc = const VtModuleDescriptor* (*)();
+
+namespace vt {
+
+// Libraries the loader knows by module name (the file name of a module in the
+// device file system, matched ignoring case): LoadLibraryW of such a module
+// loads the shared object instead of a present module without exports.
+// "VTOptRes.dll" is known from the start as libVTOptRes.so in the folder of
+// libvtplatform.so. Registering a name again replaces its shared object.
+void KnowLibraryModule(std::u16string_view moduleName, const std::string& sharedObjectPath);
+
+}  // namespace vt
