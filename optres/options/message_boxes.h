@@ -1,0 +1,22 @@
+// Message boxes of the options dialog and its pages. All have the caption
+// "Vantalo"; while one is open the popup-open flag keeps the dialog from
+// closing when the box takes activation away from it.
+#pragma once
+#include "vt/windows.h"
+
+inline constexpr LPCWSTR kMessageCaption = u"Vantalo";
+inline constexpr UINT kNoticeStyle = MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
+
+// Shows text as it stands; returns the button pressed.
+int ShowMessageBox(HWND owner, LPCWSTR text, UINT type);
+
+// A notice (OK, foreground, topmost) with LanguageText(id, builtIn).
+int ShowNotice(HWND owner, INT id, LPCWSTR builtIn);
+
+// A notice whose text is LanguageFormat(id, builtIn) formatted with the
+// arguments into 1024 characters (a longer result is cut).
+int ShowFormattedNotice(HWND owner, INT id, LPCWSTR builtIn, ...);
+
+// A question with LanguageText(id, builtIn) and the buttons of type
+// (MB_YESNO, MB_OKCANCEL); questions are not topmost.
+int AskQuestion(HWND owner, INT id, LPCWSTR builtIn, UINT type);

@@ -1,0 +1,14 @@
+// Template 2104, the "About" page: two centred lines.
+#include "resources/page_templates.h"
+
+namespace {
+
+constexpr VtDialogItem kItems[] = {
+    // class     caption                  id    style                     x   y   cx   cy
+    {u"static", u"Vantalo Today-Plugin", 1031, SS_CENTER | WS_VISIBLE, 5, 10, 121, 8},
+    {u"static", nullptr, 1034, SS_CENTER | WS_VISIBLE, 5, 19, 121, 16},
+};
+
+}  // namespace
+
+constinit const VtDialogTemplate kAboutTemplate = {kPageStyle, 0, 0, 132, 120, nullptr, u"System", 8, kItems};
