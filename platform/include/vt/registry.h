@@ -63,8 +63,33 @@ HRESULT RegistryDeleteValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName);
 
 // Change notification. In-process changes notify at once; changes by another
 // process at the latest when this process's message loop next waits.
+// The callback gets the value's new data, or null and 0 when it was deleted.
 using REGISTRYNOTIFYCALLBACK = void (*)(HREGNOTIFY notify, DWORD userData, const PBYTE data, const UINT dataBytes);
-struct NOTIFICATIONCONDITION;
+enum REG_COMPARISONTYPE {
+  REG_CT_ANYCHANGE,
+  REG_CT_EQUAL,
+  REG_CT_NOT_EQUAL,
+  REG_CT_GREATER,
+  REG_CT_GREATER_OR_EQUAL,
+  REG_CT_LESS,
+  REG_CT_LESS_OR_EQUAL,
+  REG_CT_CONTAINS,
+  REG_CT_STARTS_WITH,
+  REG_CT_ENDS_WITH,
+};
+// A change notifies only when the new value meets the condition: a DWORD
+// masked with dwMask compared with TargetValue.dw, a string compared without
+// regard to case with TargetValue.psz.
+struct NOTIFICATIONCONDITION {
+  REG_COMPARISONTYPE ctComparisonType;
+  DWORD dwMask;
+  union {
+    LPCWSTR psz;
+    DWORD dw;
+  } TargetValue;
+};
+// A null condition notifies every change. The key need not exist yet: the
+// value is watched by path and notifies when it appears.
 HRESULT RegistryNotifyCallback(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback,
                                DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 HRESULT RegistryCloseNotification(HREGNOTIFY notify);

@@ -1,0 +1,311 @@
+// The Reg* functions: open keys, values, enumeration, deletion, flushing.
+// Handles index a table of open keys; each open key carries the cursors that
+// make sequential enumeration cost one indexed step per call.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "registry_hive.h"
+#include "registry_internal.h"
+
+namespace {
+
+using vt::reg::KeyId;
+
+struct Cursor {
+  bool valid = false;
+  DWORD index = 0;
+  int64_t position = 0;  // order (values) or id (subkeys) of the record at `index`
+};
+
+struct OpenKey {
+  KeyId id = 0;
+  uint64_t generation = 0;  // the hive this handle was opened on
+  Cursor values;
+  Cursor subkeys;
+};
+
+struct HandleTable {
+  std::unordered_map<uintptr_t, OpenKey> open;
+  uintptr_t next = 0x1000;  // far below the roots' 0x80000000
+  OpenKey roots[4];         // roots are never opened or closed
+};
+
+// Guarded by the hive lock; never destroyed, like the hive.
+HandleTable& Handles() {
+  static HandleTable* table = new HandleTable;
+  return *table;
+}
+
+uintptr_t HandleValue(HKEY key) { return reinterpret_cast<uintptr_t>(key); }
+
+// The open key behind a handle, or null for a bad handle or one that belongs
+// to a hive this process has left.
+OpenKey* Resolve(HKEY key) {
+  HandleTable& table = Handles();
+  uintptr_t value = HandleValue(key);
+  if (value >= 0x80000000u && value <= 0x80000003u) {
+    OpenKey& root = table.roots[value - 0x80000000u];
+    root.id = static_cast<KeyId>(value - 0x80000000u) + vt::reg::kClassesRootId;
+    if (root.generation != vt::reg::HiveGeneration()) {
+      root.generation = vt::reg::HiveGeneration();
+      root.values = root.subkeys = Cursor{};
+    }
+    return &root;
+  }
+  auto it = table.open.find(value);
+  if (it == table.open.end() || it->second.generation != vt::reg::HiveGeneration()) return nullptr;
+  return &it->second;
+}
+
+HKEY NewHandle(KeyId id) {
+  HandleTable& table = Handles();
+  while (table.open.count(table.next) || table.next >= 0x80000000u) {
+    table.next = table.next >= 0x80000000u ? 0x1000 : table.next + 4;
+  }
+  uintptr_t value = table.next;
+  table.next += 4;
+  table.open[value] = OpenKey{id, vt::reg::HiveGeneration(), {}, {}};
+  return reinterpret_cast<HKEY>(value);
+}
+
+// Splits "A\B\C" into its names. Leading and trailing backslashes are
+// ignored; an empty name inside the path is refused.
+LONG SplitPath(LPCWSTR subKey, std::vector<std::u16string_view>& names) {
+  names.clear();
+  if (!subKey) return ERROR_SUCCESS;
+  std::u16string_view path(subKey);
+  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  while (!path.empty()) {
+    size_t cut = path.find(u'\\');
+    std::u16string_view name = path.substr(0, cut);
+    if (name.empty()) return ERROR_BAD_PATHNAME;
+    names.push_back(name);
+    if (cut == std::u16string_view::npos) break;
+    path.remove_prefix(cut + 1);
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG FindPath(KeyId base, const std::vector<std::u16string_view>& names, KeyId& id) {
+  KeyId current = base;
+  if (names.empty() && !vt::reg::KeyExists(base)) return ERROR_KEY_DELETED;
+  for (std::u16string_view name : names) {
+    LONG rc = vt::reg::FindSubkey(current, name, current);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  id = current;
+  return ERROR_SUCCESS;
+}
+
+std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
+
+// Copies a record's data under the platform's size rules: with no buffer only
+// the size is reported; a buffer too small gets nothing and ERROR_MORE_DATA
+// with the size needed.
+LONG PutData(const std::vector<BYTE>& bytes, LPBYTE data, LPDWORD dataBytes) {
+  if (!dataBytes) return ERROR_SUCCESS;
+  DWORD size = static_cast<DWORD>(bytes.size());
+  if (data && *dataBytes < size) {
+    *dataBytes = size;
+    return ERROR_MORE_DATA;
+  }
+  if (data && size) std::memcpy(data, bytes.data(), size);
+  *dataBytes = size;
+  return ERROR_SUCCESS;
+}
+
+// A name fits with its terminator or the call returns ERROR_MORE_DATA and
+// writes nothing; on success the count excludes the terminator.
+LONG PutName(const std::u16string& name, LPWSTR out, LPDWORD outChars) {
+  if (name.size() + 1 > *outChars) return ERROR_MORE_DATA;
+  std::copy(name.begin(), name.end(), out);
+  out[name.size()] = 0;
+  *outChars = static_cast<DWORD>(name.size());
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+namespace vt::reg {
+
+bool KeyIdOfHandle(HKEY key, int64_t& id) {
+  auto lock = HiveLock();
+  if (OpenHive() != ERROR_SUCCESS) return false;
+  OpenKey* open = Resolve(key);
+  if (!open) return false;
+  id = open->id;
+  return true;
+}
+
+}  // namespace vt::reg
+
+extern "C" {
+
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  OpenKey* base = Resolve(key);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::vector<std::u16string_view> names;
+  if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+  KeyId id = 0;
+  if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
+  *result = NewHandle(id);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, DWORD access,
+                     SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  OpenKey* base = Resolve(key);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::vector<std::u16string_view> names;
+  if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+  KeyId id = 0;
+  bool created = false;
+  if ((rc = vt::reg::CreateKeyPath(base->id, names, id, created)) != ERROR_SUCCESS) return rc;
+  *result = NewHandle(id);
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  auto lock = vt::reg::HiveLock();
+  uintptr_t value = HandleValue(key);
+  if (value >= 0x80000000u && value <= 0x80000003u) return ERROR_SUCCESS;
+  return Handles().open.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD dataBytes) {
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  OpenKey* open = Resolve(key);
+  if (!open) return ERROR_INVALID_HANDLE;
+  if (reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
+  vt::reg::ValueRecord value;
+  if ((rc = vt::reg::ReadValue(open->id, ValueName(valueName), value)) != ERROR_SUCCESS) return rc;
+  if (type) *type = value.type;
+  return PutData(value.data, data, dataBytes);
+}
+
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes) {
+  {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
+    std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
+    if ((rc = vt::reg::WriteValue(open->id, ValueName(valueName), type, bytes)) != ERROR_SUCCESS) return rc;
+  }
+  vt::reg::NotifyAfterWrite();
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
+                   LPBYTE data, LPDWORD dataBytes) {
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  OpenKey* open = Resolve(key);
+  if (!open) return ERROR_INVALID_HANDLE;
+  if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
+  vt::reg::ValueRecord value;
+  Cursor& cursor = open->values;
+  // The next index steps on from the cursor; the same index again (after
+  // ERROR_MORE_DATA) finds the record at or after the cursor's; only a jump
+  // counts from the front.
+  if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextValue(open->id, cursor.position, value);
+  else if (cursor.valid && index == cursor.index) rc = vt::reg::NextValue(open->id, cursor.position - 1, value);
+  else rc = vt::reg::ValueAt(open->id, index, value);
+  if (rc != ERROR_SUCCESS) {
+    cursor.valid = false;
+    return rc;
+  }
+  cursor = Cursor{true, index, value.order};
+  if ((rc = PutName(value.name, valueName, valueNameChars)) != ERROR_SUCCESS) return rc;
+  if (type) *type = value.type;
+  return PutData(value.data, data, dataBytes);
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
+                   LPDWORD keyClassChars, FILETIME* lastWrite) {
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  OpenKey* open = Resolve(key);
+  if (!open) return ERROR_INVALID_HANDLE;
+  if (!name || !nameChars || reserved) return ERROR_INVALID_PARAMETER;
+  vt::reg::SubkeyRecord subkey;
+  Cursor& cursor = open->subkeys;
+  if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextSubkey(open->id, cursor.position, subkey);
+  else if (cursor.valid && index == cursor.index) rc = vt::reg::NextSubkey(open->id, cursor.position - 1, subkey);
+  else rc = vt::reg::SubkeyAt(open->id, index, subkey);
+  if (rc != ERROR_SUCCESS) {
+    cursor.valid = false;
+    return rc;
+  }
+  cursor = Cursor{true, index, subkey.id};
+  if ((rc = PutName(subkey.name, name, nameChars)) != ERROR_SUCCESS) return rc;
+  // Keys have no class and the hive keeps no write times.
+  if (keyClass && keyClassChars && *keyClassChars > 0) {
+    keyClass[0] = 0;
+    *keyClassChars = 0;
+  }
+  if (lastWrite) *lastWrite = FILETIME{0, 0};
+  return ERROR_SUCCESS;
+}
+
+LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+  {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    if ((rc = vt::reg::RemoveValue(open->id, ValueName(valueName))) != ERROR_SUCCESS) return rc;
+  }
+  vt::reg::NotifyAfterWrite();
+  return ERROR_SUCCESS;
+}
+
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+  {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* base = Resolve(key);
+    if (!base) return ERROR_INVALID_HANDLE;
+    if (!subKey) return ERROR_INVALID_PARAMETER;
+    std::vector<std::u16string_view> names;
+    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+    KeyId id = 0;
+    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+    if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
+    if ((rc = vt::reg::DeleteKeyTree(id)) != ERROR_SUCCESS) return rc;
+  }
+  vt::reg::NotifyAfterWrite();
+  return ERROR_SUCCESS;
+}
+
+LONG RegFlushKey(HKEY key) {
+  auto lock = vt::reg::HiveLock();
+  LONG rc = vt::reg::OpenHive();
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Resolve(key)) return ERROR_INVALID_HANDLE;
+  return vt::reg::FlushHive();
+}
+
+}  // extern "C"

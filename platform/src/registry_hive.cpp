@@ -1,0 +1,530 @@
+// The registry hive DIR/registry.db.
+//
+// Transaction model: the hive is SQLite in WAL mode with synchronous=NORMAL.
+// Every Reg* call that writes is one transaction of its own, begun IMMEDIATE
+// so that it takes the write lock up front (a deferred transaction that
+// upgrades could fail with "busy" without ever waiting). A commit reaches the
+// log file before the call returns, so a process killed at any moment leaves
+// the hive as of its last commit; only losing power can take back commits
+// since the last sync. RegFlushKey closes that gap with a full checkpoint,
+// which syncs the log and copies it into the hive file.
+//
+// Several processes share the hive: every statement waits through SQLite's
+// busy timeout and is then retried with a growing pause, so a locked hive
+// slows a caller down but never fails it unless it stays locked for a minute.
+//
+// Names are stored as the caller wrote them beside an upper-case fold that
+// every lookup uses; the hive's text encoding is UTF-16 so that names travel
+// without conversion. Keys and values take increasing ids that are never
+// reused, which gives the creation order and keeps stale handles from
+// reaching a newer key.
+#include "registry_hive.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+#include "vt/device.h"
+
+namespace vt::reg {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kRetryBudget = std::chrono::seconds(60);
+
+struct Hive {
+  std::recursive_mutex lock;
+  sqlite3* db = nullptr;
+  std::string path;
+  uint64_t generation = 0;
+  int64_t dataVersion = -1;
+  std::unordered_map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
+};
+
+// Never destroyed: handles and notifications may be used from static destructors.
+Hive& TheHive() {
+  static Hive* hive = new Hive;
+  return *hive;
+}
+
+sqlite3* Db() { return TheHive().db; }
+
+bool IsBusy(int rc) {
+  int primary = rc & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs one attempt after another while the hive is locked by someone else.
+template <class Attempt>
+int Retry(Attempt&& attempt) {
+  auto deadline = std::chrono::steady_clock::now() + kRetryBudget;
+  unsigned pauseUs = 200;
+  for (;;) {
+    int rc = attempt();
+    if (!IsBusy(rc) || std::chrono::steady_clock::now() > deadline) return rc;
+    // A little jitter keeps two waiting processes out of lockstep.
+    unsigned jitter = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()) % pauseUs;
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseUs + jitter));
+    pauseUs = std::min(pauseUs * 2, 50000u);
+  }
+}
+
+// A cached prepared statement, reset on scope exit so that no read
+// transaction stays open between calls.
+class Statement {
+ public:
+  explicit Statement(const char* sql) {
+    Hive& hive = TheHive();
+    auto it = hive.statements.find(sql);
+    if (it != hive.statements.end()) {
+      stmt_ = it->second;
+      return;
+    }
+    rc_ = sqlite3_prepare_v3(hive.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc_ == SQLITE_OK) hive.statements.emplace(sql, stmt_);
+    else stmt_ = nullptr;
+  }
+  ~Statement() {
+    if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  int error() const { return rc_; }
+  void Bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+  void Bind(int i, std::u16string_view text) {
+    static const char16_t empty = 0;
+    sqlite3_bind_text16(stmt_, i, text.empty() ? &empty : text.data(), static_cast<int>(text.size() * 2),
+                        SQLITE_TRANSIENT);
+  }
+  void Bind(int i, std::span<const BYTE> data) {
+    static const BYTE empty = 0;
+    sqlite3_bind_blob(stmt_, i, data.empty() ? &empty : data.data(), static_cast<int>(data.size()),
+                      SQLITE_TRANSIENT);
+  }
+  // Steps once; a busy hive is retried here, where nothing has been read yet.
+  int Step() {
+    return Retry([&] {
+      int rc = sqlite3_step(stmt_);
+      if (IsBusy(rc)) sqlite3_reset(stmt_);
+      return rc;
+    });
+  }
+  int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  std::u16string Text(int col) const {
+    auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, col));
+    int bytes = sqlite3_column_bytes16(stmt_, col);
+    return p ? std::u16string(p, static_cast<size_t>(bytes) / 2) : std::u16string();
+  }
+  std::vector<BYTE> Blob(int col) const {
+    auto* p = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
+    int bytes = sqlite3_column_bytes(stmt_, col);
+    return p ? std::vector<BYTE>(p, p + bytes) : std::vector<BYTE>();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+int Exec(const char* sql) { return sqlite3_exec(Db(), sql, nullptr, nullptr, nullptr); }
+
+// A body's own refusal (a missing key, say): the transaction rolls back and
+// the body's error code is returned as it stands.
+constexpr int kRefused = -1;
+
+// Runs `body` as one IMMEDIATE transaction, retried as a whole while the hive
+// is locked. `body` returns an SQLite code, or kRefused with `refusal` set.
+template <class Body>
+int Transaction(Body&& body) {
+  return Retry([&] {
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    rc = body();
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = Exec("COMMIT");
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(Db()) == 0) Exec("ROLLBACK");
+    return rc;
+  });
+}
+
+// The platform's code for an SQLite failure; `io` is what an I/O failure means
+// for the caller (a failed read or a failed write).
+LONG ToError(int rc, LONG io) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return ERROR_SUCCESS;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_TIMEOUT;  // locked for longer than the whole retry budget
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_SCHEMA:
+    case SQLITE_FORMAT:
+      return ERROR_BADDB;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return io;
+  }
+}
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER,
+  name TEXT NOT NULL,
+  fold TEXT NOT NULL,
+  UNIQUE(parent, fold));
+CREATE INDEX IF NOT EXISTS keys_order ON keys(parent, id);
+CREATE TABLE IF NOT EXISTS vals(
+  ord INTEGER PRIMARY KEY AUTOINCREMENT,
+  key INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  fold TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, fold));
+CREATE INDEX IF NOT EXISTS vals_order ON vals(key, ord);
+INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES
+  (1, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),
+  (2, NULL, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),
+  (3, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
+  (4, NULL, 'HKEY_USERS', 'HKEY_USERS');
+PRAGMA user_version = 1;
+)sql";
+
+int UserVersion(int& version) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(Db(), "PRAGMA user_version", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    version = sqlite3_column_int(stmt, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+int PrepareSchema(LONG& refusal) {
+  int version = 0;
+  int rc = Retry([&] { return UserVersion(version); });
+  if (rc != SQLITE_OK) return rc;
+  if (version == kSchemaVersion) return SQLITE_OK;
+  if (version > kSchemaVersion) {
+    refusal = ERROR_BADDB;  // written by a newer build: do not touch it
+    return kRefused;
+  }
+  // Another process may be creating the schema at the same moment.
+  return Transaction([&] {
+    int inner = UserVersion(version);
+    if (inner != SQLITE_OK || version == kSchemaVersion) return inner;
+    return Exec(kSchema);
+  });
+}
+
+// Compare with the platform's upper-casing: ASCII, Latin-1, Latin Extended-A,
+// Greek and Cyrillic letters fold; everything else matches only itself.
+constexpr char16_t FoldChar(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    // Pairs upper/lower at even/odd code points, except two runs that start odd.
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
+    return isLower ? static_cast<char16_t>(c - 1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
+  if (c == 0x3C2) return 0x3A3;
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 0x25);
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 0x3F);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+  if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) && c % 2 == 1) return static_cast<char16_t>(c - 1);
+  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 0x20);
+  return c;
+}
+static_assert(FoldChar(u'a') == u'A' && FoldChar(u'é') == u'É' && FoldChar(u'я') == u'Я' && FoldChar(u'ё') == u'Ё');
+static_assert(FoldChar(0x142) == 0x141 && FoldChar(0x101) == 0x100 && FoldChar(u'_') == u'_');
+
+}  // namespace
+
+std::unique_lock<std::recursive_mutex> HiveLock() { return std::unique_lock<std::recursive_mutex>(TheHive().lock); }
+
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = FoldChar(c);
+  return folded;
+}
+
+void CloseHive() {
+  Hive& hive = TheHive();
+  for (auto& [sql, stmt] : hive.statements) sqlite3_finalize(stmt);
+  hive.statements.clear();
+  if (hive.db) sqlite3_close_v2(hive.db);
+  hive.db = nullptr;
+  hive.path.clear();
+  hive.dataVersion = -1;
+  ++hive.generation;
+}
+
+uint64_t HiveGeneration() { return TheHive().generation; }
+
+LONG OpenHive() {
+  Hive& hive = TheHive();
+  std::string path = vt::DeviceDir() + "/registry.db";
+  if (hive.db && hive.path == path) return ERROR_SUCCESS;
+  CloseHive();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return ERROR_CANTOPEN;
+  }
+  hive.db = db;
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The encoding takes effect only when the file is created.
+  rc = Exec("PRAGMA encoding = 'UTF-16le'");
+  if (rc == SQLITE_OK) rc = Retry([] { return Exec("PRAGMA journal_mode = WAL"); });
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous = NORMAL");
+  LONG refusal = ERROR_SUCCESS;
+  if (rc == SQLITE_OK) rc = PrepareSchema(refusal);
+  if (rc != SQLITE_OK) {
+    CloseHive();
+    return rc == kRefused ? refusal : ToError(rc, ERROR_CANTOPEN);
+  }
+  hive.path = path;
+  HiveChangedElsewhere();  // start counting from now
+  return ERROR_SUCCESS;
+}
+
+LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id) {
+  Statement s("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, parent);
+  s.Bind(2, FoldName(name));
+  int rc = s.Step();
+  if (rc == SQLITE_ROW) {
+    id = s.Int(0);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
+}
+
+bool KeyExists(KeyId id) {
+  Statement s("SELECT 1 FROM keys WHERE id = ?1");
+  if (!s.ok()) return false;
+  s.Bind(1, id);
+  return s.Step() == SQLITE_ROW;
+}
+
+LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created) {
+  LONG refusal = ERROR_SUCCESS;
+  KeyId current = base;
+  bool made = false;
+  int rc = Transaction([&]() -> int {
+    current = base;
+    made = false;
+    if (!KeyExists(base)) {
+      refusal = ERROR_KEY_DELETED;
+      return kRefused;
+    }
+    for (std::u16string_view name : path) {
+      KeyId next = 0;
+      LONG found = FindSubkey(current, name, next);
+      if (found == ERROR_SUCCESS) {
+        current = next;
+        made = false;
+        continue;
+      }
+      if (found != ERROR_FILE_NOT_FOUND) {
+        refusal = found;
+        return kRefused;
+      }
+      Statement s("INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+      if (!s.ok()) return s.error();
+      s.Bind(1, current);
+      s.Bind(2, name);
+      s.Bind(3, FoldName(name));
+      int step = s.Step();
+      if (step != SQLITE_DONE) return step;
+      current = sqlite3_last_insert_rowid(Db());
+      made = true;
+    }
+    return SQLITE_OK;
+  });
+  if (rc == kRefused) return refusal;
+  if (rc != SQLITE_OK) return ToError(rc, ERROR_CANTWRITE);
+  id = current;
+  created = made;
+  return ERROR_SUCCESS;
+}
+
+LONG DeleteKeyTree(KeyId id) {
+  LONG refusal = ERROR_SUCCESS;
+  int rc = Transaction([&]() -> int {
+    if (!KeyExists(id)) {
+      refusal = ERROR_FILE_NOT_FOUND;
+      return kRefused;
+    }
+    Statement values(
+        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
+        "DELETE FROM vals WHERE key IN tree");
+    if (!values.ok()) return values.error();
+    values.Bind(1, id);
+    int step = values.Step();
+    if (step != SQLITE_DONE) return step;
+    Statement keys(
+        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
+        "DELETE FROM keys WHERE id IN tree");
+    if (!keys.ok()) return keys.error();
+    keys.Bind(1, id);
+    return keys.Step();
+  });
+  if (rc == kRefused) return refusal;
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
+}
+
+namespace {
+
+// Columns 0-3 of a value row: ord, name, type, data.
+void TakeValue(const Statement& s, ValueRecord& value) {
+  value.order = s.Int(0);
+  value.name = s.Text(1);
+  value.type = static_cast<DWORD>(s.Int(2));
+  value.data = s.Blob(3);
+}
+
+LONG StepValue(Statement& s, ValueRecord& value, LONG none) {
+  int rc = s.Step();
+  if (rc == SQLITE_ROW) {
+    TakeValue(s, value);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? none : ToError(rc, ERROR_CANTREAD);
+}
+
+LONG StepSubkey(Statement& s, SubkeyRecord& subkey) {
+  int rc = s.Step();
+  if (rc == SQLITE_ROW) {
+    subkey.id = s.Int(0);
+    subkey.name = s.Text(1);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : ToError(rc, ERROR_CANTREAD);
+}
+
+}  // namespace
+
+LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
+  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, key);
+  s.Bind(2, FoldName(name));
+  return StepValue(s, value, ERROR_FILE_NOT_FOUND);
+}
+
+LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
+  LONG refusal = ERROR_SUCCESS;
+  int rc = Transaction([&]() -> int {
+    if (!KeyExists(key)) {
+      refusal = ERROR_KEY_DELETED;
+      return kRefused;
+    }
+    Statement s(
+        "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    if (!s.ok()) return s.error();
+    s.Bind(1, key);
+    s.Bind(2, name);
+    s.Bind(3, FoldName(name));
+    s.Bind(4, static_cast<int64_t>(type));
+    s.Bind(5, data);
+    return s.Step();
+  });
+  if (rc == kRefused) return refusal;
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
+}
+
+LONG RemoveValue(KeyId key, std::u16string_view name) {
+  Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTWRITE);
+  s.Bind(1, key);
+  s.Bind(2, FoldName(name));
+  int rc = s.Step();
+  if (rc != SQLITE_DONE) return ToError(rc, ERROR_CANTWRITE);
+  return sqlite3_changes(Db()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG NextValue(KeyId key, int64_t afterOrder, ValueRecord& value) {
+  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND ord > ?2 ORDER BY ord LIMIT 1");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, key);
+  s.Bind(2, afterOrder);
+  return StepValue(s, value, ERROR_NO_MORE_ITEMS);
+}
+
+LONG ValueAt(KeyId key, DWORD index, ValueRecord& value) {
+  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 ORDER BY ord LIMIT 1 OFFSET ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, key);
+  s.Bind(2, static_cast<int64_t>(index));
+  return StepValue(s, value, ERROR_NO_MORE_ITEMS);
+}
+
+LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey) {
+  Statement s("SELECT id, name FROM keys WHERE parent = ?1 AND id > ?2 ORDER BY id LIMIT 1");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, key);
+  s.Bind(2, afterId);
+  return StepSubkey(s, subkey);
+}
+
+LONG SubkeyAt(KeyId key, DWORD index, SubkeyRecord& subkey) {
+  Statement s("SELECT id, name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, key);
+  s.Bind(2, static_cast<int64_t>(index));
+  return StepSubkey(s, subkey);
+}
+
+LONG FlushHive() {
+  // A full checkpoint waits (through the busy handler) for readers of older
+  // snapshots; it reports busy only when it could not copy the whole log.
+  int rc = Retry([] { return sqlite3_wal_checkpoint_v2(Db(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr); });
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
+}
+
+bool HiveChangedElsewhere() {
+  Hive& hive = TheHive();
+  if (!hive.db) return false;
+  Statement s("PRAGMA data_version");
+  if (!s.ok() || s.Step() != SQLITE_ROW) return false;
+  int64_t version = s.Int(0);
+  bool changed = hive.dataVersion >= 0 && version != hive.dataVersion;
+  hive.dataVersion = version;
+  return changed;
+}
+
+}  // namespace vt::reg

@@ -1,0 +1,75 @@
+// The registry hive: the SQLite store behind the Reg* functions.
+// Every function here expects the caller to hold HiveLock() and returns a
+// platform error code; nothing here knows handles or notifications.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vt/base.h"
+
+namespace vt::reg {
+
+using KeyId = int64_t;
+
+// Root keys have fixed ids in every hive.
+inline constexpr KeyId kClassesRootId = 1;
+inline constexpr KeyId kCurrentUserId = 2;
+inline constexpr KeyId kLocalMachineId = 3;
+inline constexpr KeyId kUsersId = 4;
+
+struct ValueRecord {
+  int64_t order = 0;  // creation order within the key
+  std::u16string name;
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+struct SubkeyRecord {
+  KeyId id = 0;
+  std::u16string name;
+};
+
+// One lock for the process's connection and everything built on it.
+std::unique_lock<std::recursive_mutex> HiveLock();
+
+// Opens DIR/registry.db of the attached device, creating it when missing.
+// Reopens when the process was attached to another device; `generation`
+// changes then, so that handles of the old hive stop working.
+LONG OpenHive();
+uint64_t HiveGeneration();
+// Closes the connection; the next call opens it again.
+void CloseHive();
+
+// The key's upper-case form used for matching; names keep their own case.
+std::u16string FoldName(std::u16string_view name);
+
+LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id);
+bool KeyExists(KeyId id);
+// Creates the missing keys of a path below `base` in one transaction.
+LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created);
+// Deletes the key with all its subkeys and values.
+LONG DeleteKeyTree(KeyId id);
+
+LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value);
+// Replacing a value keeps its name's case and its place in the order.
+LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data);
+LONG RemoveValue(KeyId key, std::u16string_view name);
+
+// Enumeration: the first record after `afterOrder` (0 = from the start), or
+// the record at a position counted from the start.
+LONG NextValue(KeyId key, int64_t afterOrder, ValueRecord& value);
+LONG ValueAt(KeyId key, DWORD index, ValueRecord& value);
+LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey);
+LONG SubkeyAt(KeyId key, DWORD index, SubkeyRecord& subkey);
+
+// Makes every commit so far durable: checkpoints the log into the hive file.
+LONG FlushHive();
+
+// True when another connection committed since the last call.
+bool HiveChangedElsewhere();
+
+}  // namespace vt::reg

@@ -1,0 +1,98 @@
+// The shell's registry conveniences: one value by root, key path and name.
+// Failures come back as HRESULTs of the registry's error codes; a failed read
+// leaves the caller's output as it was.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vt/registry.h"
+
+namespace {
+
+HRESULT FromError(LONG rc) { return rc == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(rc); }
+
+// Closes an open key when it goes out of scope.
+struct KeyHolder {
+  HKEY key = nullptr;
+  ~KeyHolder() {
+    if (key) RegCloseKey(key);
+  }
+};
+
+LONG ReadRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD& type, std::vector<BYTE>& data) {
+  KeyHolder key;
+  LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key.key);
+  if (rc != ERROR_SUCCESS) return rc;
+  DWORD size = 0;
+  // Another process may grow the value between the two calls.
+  for (;;) {
+    rc = RegQueryValueExW(key.key, valueName, nullptr, &type, nullptr, &size);
+    if (rc != ERROR_SUCCESS) return rc;
+    data.resize(size);
+    rc = RegQueryValueExW(key.key, valueName, nullptr, &type, data.data(), &size);
+    if (rc != ERROR_MORE_DATA) break;
+  }
+  if (rc == ERROR_SUCCESS) data.resize(size);
+  return rc;
+}
+
+LONG WriteRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
+  KeyHolder key;
+  LONG rc = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key.key,
+                            nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  return RegSetValueExW(key.key, valueName, 0, type, data, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+HRESULT RegistryGetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD* data) {
+  if (!data) return E_INVALIDARG;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+  LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
+  if (rc != ERROR_SUCCESS) return FromError(rc);
+  if (type != REG_DWORD || bytes.size() != sizeof(DWORD)) return E_INVALIDARG;
+  std::memcpy(data, bytes.data(), sizeof(DWORD));
+  return S_OK;
+}
+
+HRESULT RegistrySetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD data) {
+  return FromError(WriteRaw(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+}
+
+// The text is what precedes the first terminator, or the whole value when it
+// was stored without one; it must fit cchData characters with a terminator.
+HRESULT RegistryGetString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPWSTR data, UINT cchData) {
+  if (!data || cchData == 0) return E_INVALIDARG;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+  LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
+  if (rc != ERROR_SUCCESS) return FromError(rc);
+  if (type != REG_SZ) return E_INVALIDARG;
+  std::u16string text(bytes.size() / 2, u'\0');
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  if (text.size() + 1 > cchData) return STRSAFE_E_INSUFFICIENT_BUFFER;
+  std::memcpy(data, text.c_str(), (text.size() + 1) * 2);
+  return S_OK;
+}
+
+HRESULT RegistrySetString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPCWSTR data) {
+  if (!data) return E_INVALIDARG;
+  size_t chars = std::char_traits<char16_t>::length(data) + 1;  // stored with its terminator
+  if (chars > 0x7FFFFFFF / 2) return E_INVALIDARG;
+  return FromError(
+      WriteRaw(root, subKey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(chars * 2)));
+}
+
+HRESULT RegistryDeleteValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName) {
+  KeyHolder key;
+  LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, &key.key);
+  if (rc != ERROR_SUCCESS) return FromError(rc);
+  return FromError(RegDeleteValueW(key.key, valueName));
+}
+
+}  // extern "C"
