@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/ansi_text.h"
+#include "backup/backup_file.h"
+#include "backup/backup_limits.h"
+#include "backup/backup_sections.h"
+
+namespace {
+
+// A value larger than this is left out, as one whose data does not fit.
+constexpr size_t kMaxValueBytes = 16u << 20;
+
+struct KeyHandle {
+  HKEY key = nullptr;
+  ~KeyHandle() {
+    if (key) RegCloseKey(key);
+  }
+};
+
+// The new backup under a name of its own beside the target; removed again
+// unless it has been put in the target's place.
+struct TempFile {
+  std::u16string path;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool placed = false;
+  void Close() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+  }
+  ~TempFile() {
+    Close();
+    if (!placed && !path.empty()) DeleteFileW(path.c_str());
+  }
+};
+
+bool WriteBytes(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteLine(HANDLE file, std::u16string_view line) {
+  std::optional<std::string> bytes = ToAnsi(line);
+  return bytes && WriteBytes(file, *bytes);
+}
+
+// A text as the device's %s takes it: up to its first zero character.
+std::u16string_view UpToZero(const WCHAR* text, size_t maxChars) {
+  size_t n = 0;
+  while (n < maxChars && text[n] != u'\0') ++n;
+  return {text, n};
+}
+
+// One value line, or nothing for a type other than a string or a number.
+bool WriteValueLine(HANDLE file, std::u16string_view name, DWORD type, const std::vector<BYTE>& data,
+                    DWORD dataBytes) {
+  std::u16string line;
+  line.reserve(name.size() + dataBytes / 2 + 24);
+  line += u'"';
+  line += name;
+  if (type == REG_SZ) {
+    std::u16string text(dataBytes / 2, u'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(WCHAR));
+    line += u"\"=\"";
+    line += UpToZero(text.data(), text.size());
+    line += u"\"\n";
+  } else if (type == REG_DWORD) {
+    DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
+    std::memcpy(&value, data.data(), sizeof value);
+    WCHAR number[16] = {};
+    StringCchPrintfW(number, 16, u"dword:%.8x", value);
+    line += u"\"=";
+    line += number;
+    line += u'\n';
+  } else {
+    return true;
+  }
+  return WriteLine(file, line);
+}
+
+// The data buffer: kept zeroed and always at least four bytes larger than
+// what the registry is told, so text and number reads stay inside it.
+void PrepareData(std::vector<BYTE>& data, size_t capacity) {
+  data.assign(capacity + sizeof(DWORD), 0);
+}
+
+bool WriteKeyLine(HANDLE file, const BackupSection& section) {
+  std::u16string line = u"[";
+  line += BackupRootName(section.root);
+  line += u'\\';
+  line += section.keyPath;
+  line += u"]\n";
+  return WriteLine(file, line);
+}
+
+// The backup path, or the name of a fresh file beside it; empty when none can
+// be formed within MAX_PATH.
+std::u16string TempNameBeside(std::u16string_view target, int attempt) {
+  size_t slash = target.rfind(u'\\');
+  std::u16string name(slash == std::u16string_view::npos ? std::u16string_view() : target.substr(0, slash + 1));
+  name += u"~vtbackup";
+  for (char c : std::to_string(attempt)) name += static_cast<char16_t>(c);
+  name += u".tmp";
+  return name.size() < static_cast<size_t>(MAX_PATH) ? name : std::u16string();
+}
+
+bool CreateTempBeside(std::u16string_view target, TempFile& temp) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::u16string name = TempNameBeside(target, attempt);
+    if (name.empty()) return false;
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      temp.path = std::move(name);
+      temp.file = file;
+      return true;
+    }
+    DWORD error = GetLastError();
+    if (error != static_cast<DWORD>(ERROR_FILE_EXISTS) && error != static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+      return false;
+  }
+  return false;
+}
+
+// 1: all written; 0: a write failed; -1: the key cannot be opened.
+int WriteSection(HANDLE file, const BackupSection& section) {
+  KeyHandle key;
+  if (RegOpenKeyExW(BackupRootKey(section.root), section.keyPath, 0, KEY_READ, &key.key) != ERROR_SUCCESS ||
+      !key.key)
+    return -1;
+  if (!WriteKeyLine(file, section)) return 0;
+  INT ok = section.valueName ? WriteNamedValue(key.key, file, section.valueName) : WriteKeyValues(key.key, file);
+  if (!ok) return 0;
+  return WriteBytes(file, "\n") ? 1 : 0;
+}
+
+INT WriteBackupFileUnguarded(LPCWSTR path) {
+  if (!path || !*path) return 0;
+  // A read-only file or a folder at the path is never replaced.
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return 0;
+
+  std::u16string_view target(path);
+  TempFile temp;
+  if (!CreateTempBeside(target, temp)) return 0;
+  for (const BackupSection& section : kBackupSections) {
+    int written = WriteSection(temp.file, section);
+    if (written == 0) return 0;
+    if (written < 0 && section.required) return 0;
+  }
+  if (!FlushFileBuffers(temp.file)) return 0;
+  temp.Close();
+  if (!MoveFileExW(temp.path.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  temp.placed = true;
+  return 1;
+}
+
+}  // namespace
+
+INT WriteKeyValues(HKEY key, HANDLE file) {
+  std::vector<BYTE> data;
+  size_t capacity = kInitialValueBytes;
+  for (DWORD index = 0;;) {
+    WCHAR name[kMaxNameChars] = {};
+    DWORD nameChars = kMaxNameChars;
+    DWORD type = REG_NONE;
+    PrepareData(data, capacity);
+    DWORD dataBytes = static_cast<DWORD>(capacity);
+    LONG result = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data.data(), &dataBytes);
+    if (result == ERROR_NO_MORE_ITEMS) return 1;
+    if (result == ERROR_MORE_DATA) {
+      // Data larger than the buffer: read the same value again, whole. When the
+      // data would have fit, it is the name that does not: that value is skipped.
+      if (dataBytes > capacity && dataBytes <= kMaxValueBytes) {
+        capacity = dataBytes;
+        continue;
+      }
+    } else if (result == ERROR_SUCCESS) {
+      if (!WriteValueLine(file, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
+                          std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity))))
+        return 0;
+    } else {
+      // Any other error repeats for every index (the key is gone or unusable):
+      // the backup would be incomplete.
+      return 0;
+    }
+    ++index;
+  }
+}
+
+INT WriteNamedValue(HKEY key, HANDLE file, LPCWSTR valueName) {
+  std::vector<BYTE> data;
+  size_t capacity = kInitialValueBytes;
+  for (;;) {
+    PrepareData(data, capacity);
+    DWORD type = REG_NONE;
+    DWORD dataBytes = static_cast<DWORD>(capacity);
+    LONG result = RegQueryValueExW(key, valueName, nullptr, &type, data.data(), &dataBytes);
+    if (result == ERROR_MORE_DATA && dataBytes > capacity && dataBytes <= kMaxValueBytes) {
+      capacity = dataBytes;
+      continue;
+    }
+    if (result != ERROR_SUCCESS) return 1;  // missing: the section is its key line alone
+    return WriteValueLine(file, UpToZero(valueName, kMaxNameChars), type, data,
+                          std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)))
+               ? 1
+               : 0;
+  }
+}
+
+INT WriteBackupFile(LPCWSTR path) {
+  try {
+    return WriteBackupFileUnguarded(path);
+  } catch (...) {  // no memory for a line or a value: the save fails, the old file stays
+    return 0;
+  }
+}

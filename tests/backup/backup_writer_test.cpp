@@ -1,0 +1,147 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "backup/backup_file.h"
+#include "backup_test_helpers.h"
+#include "device_fixture.h"
+
+using namespace backup_test;
+
+namespace {
+
+class BackupWriterTest : public vt::test::DeviceTest {
+ protected:
+  std::string Saved() { return ReadHostFile(HostPath("\\Vantalo.reg")); }
+};
+
+TEST_F(BackupWriterTest, WritesEverySectionInOrderWithExactFormat) {
+  const HKEY lm = HKEY_LOCAL_MACHINE, cu = HKEY_CURRENT_USER;
+  SetDword(lm, kTodayKey, u"Enabled", 1);
+  SetString(lm, kTodayKey, u"ThemeFile", u"\\Windows\\Vantalo\\default.xml");
+  SetDword(lm, kTodayKey, u"RefreshRate", 30);
+  const BYTE blob[] = {1, 2, 3};
+  SetValue(lm, kTodayKey, u"Blob", REG_BINARY, blob, sizeof blob);
+  const char16_t multi[] = u"a\0b\0";
+  SetValue(lm, kTodayKey, u"Multi", REG_MULTI_SZ, multi, sizeof multi);
+  SetValue(lm, kTodayKey, u"Expand", REG_EXPAND_SZ, u"%x%", 8);
+  SetString(lm, kTodayKey, u"Empty", u"");
+  SetDword(lm, kTodayKey, u"Max", 0xFFFFFFFFu);
+  SetString(lm, kTodayKey, u"Quote", u"say \"hi\" [x]: \\n");
+  SetDword(lm, u"SOFTWARE\\Microsoft\\shell\\cumulativecalltimers\\line_0", u"OutgoingSMSCustom", 5);
+  SetDword(cu, u"ControlPanel\\CellBroadCast", u"Enable", 1);
+  SetString(cu, u"ControlPanel\\CellBroadCast\\item0", u"Name", u"News");
+  SetDword(cu, u"ControlPanel\\CellBroadCast\\item0", u"Number", 50);
+  SetDword(lm, u"Software\\Microsoft\\Inbox\\Svc\\SMS", u"Other", 2);
+  SetDword(lm, u"Software\\Microsoft\\Inbox\\Svc\\SMS", u"TreatImmediateModeCBAsClass0SMS", 1);
+  SetDword(cu, u"ControlPanel\\PhoneExtendFunction", u"CellBroadCastMessageRoute", 3);
+  CreateKey(cu, u"Software\\Microsoft\\Inbox\\Settings");  // without SaveSent
+
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(),
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+            "\"Enabled\"=dword:00000001\n"
+            "\"ThemeFile\"=\"\\Windows\\Vantalo\\default.xml\"\n"
+            "\"RefreshRate\"=dword:0000001e\n"
+            "\"Empty\"=\"\"\n"
+            "\"Max\"=dword:ffffffff\n"
+            "\"Quote\"=\"say \"hi\" [x]: \\n\"\n"
+            "\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\shell\\cumulativecalltimers\\line_0]\n"
+            "\"OutgoingSMSCustom\"=dword:00000005\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\ControlPanel\\CellBroadCast]\n"
+            "\"Enable\"=dword:00000001\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\ControlPanel\\CellBroadCast\\item0]\n"
+            "\"Name\"=\"News\"\n"
+            "\"Number\"=dword:00000032\n"
+            "\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Inbox\\Svc\\SMS]\n"
+            "\"TreatImmediateModeCBAsClass0SMS\"=dword:00000001\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\ControlPanel\\PhoneExtendFunction]\n"
+            "\"CellBroadCastMessageRoute\"=dword:00000003\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n"
+            "\n");
+}
+
+TEST_F(BackupWriterTest, KeysThatCannotBeOpenedLeaveNoTrace) {
+  CreateKey(HKEY_LOCAL_MACHINE, kTodayKey);
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\n");
+}
+
+TEST_F(BackupWriterTest, LongValuesAreWrittenWholeAndOverlongNamesSkipped) {
+  std::u16string tray(5000, u'x');
+  tray += u"|end";
+  SetString(HKEY_LOCAL_MACHINE, kTodayKey, u"TrayList", tray);
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, std::u16string(300, u'N'), 7);
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"After", 9);
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                     "\"TrayList\"=\"" + std::string(5000, 'x') + "|end\"\n"
+                     "\"After\"=dword:00000009\n\n");
+}
+
+TEST_F(BackupWriterTest, TextsAreWrittenInTheDeviceCodePage) {
+  vt::DeviceProfile cyrillic;
+  cyrillic.codePage = 1251;
+  UseProfile(cyrillic);
+  SetString(HKEY_LOCAL_MACHINE, kTodayKey, u"Имя", u"Привет 日本");
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                     "\"\xC8\xEC\xFF\"=\"\xCF\xF0\xE8\xE2\xE5\xF2 ??\"\n\n");
+}
+
+TEST_F(BackupWriterTest, SavingAgainReplacesTheFileAndLeavesNoTemporaryFile) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"First", 1);
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayKey);
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Second", 2);
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                     "\"Second\"=dword:00000002\n\n");
+  EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
+}
+
+// A save that fails leaves whatever was at the path exactly as it was.
+TEST_F(BackupWriterTest, FailedSaveKeepsThePreviousBackup) {
+  struct Case {
+    const char* what;
+    bool todayKey;
+    DWORD attributes;  // given to the previous file; a folder is put at the path instead
+  };
+  const Case cases[] = {
+      // what                      Today key  previous file
+      {"Today key missing", false, FILE_ATTRIBUTE_NORMAL},
+      {"read-only file at path", true, FILE_ATTRIBUTE_READONLY},
+      {"folder at path", true, FILE_ATTRIBUTE_DIRECTORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseProfile({});
+    if (c.todayKey) SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+    if (c.attributes == FILE_ATTRIBUTE_DIRECTORY) {
+      ASSERT_TRUE(CreateDirectoryW(u"\\Vantalo.reg", nullptr));
+    } else {
+      PutFile("\\Vantalo.reg", "previous\r\n");
+      ASSERT_TRUE(SetFileAttributesW(u"\\Vantalo.reg", c.attributes));
+    }
+    EXPECT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 0);
+    if (c.attributes == FILE_ATTRIBUTE_DIRECTORY)
+      EXPECT_TRUE(std::filesystem::is_directory(HostPath("\\Vantalo.reg")));
+    else
+      EXPECT_EQ(Saved(), "previous\r\n");
+    EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
+  }
+}
+
+TEST_F(BackupWriterTest, PathInAMissingFolderFails) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  EXPECT_EQ(WriteBackupFile(u"\\Nowhere\\Vantalo.reg"), 0);
+  EXPECT_EQ(WriteBackupFile(u""), 0);
+}
+
+}  // namespace
