@@ -1,0 +1,127 @@
+// Bitmaps: CreateBitmap, CreateCompatibleBitmap, and reading their pixels back
+// for tools and tests.
+#include <cstring>
+
+#include "gdi_internal.h"
+#include "vt/draw_log.h"
+
+namespace vt::gdi {
+
+bool IsBitmapFormat(UINT planes, UINT bitsPerPixel) {
+  if (planes != 1) return false;
+  switch (bitsPerPixel) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: return true;
+    default: return false;
+  }
+}
+
+HBITMAP NewBitmap(int width, int height, WORD bitsPerPixel, std::vector<uint32_t> words) {
+  if (width <= 0 || height <= 0 || !IsBitmapFormat(1, bitsPerPixel)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (width > kMaxBitmapSide || height > kMaxBitmapSide ||
+      static_cast<int64_t>(width) * height > kMaxBitmapPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (words.empty()) words.assign(count, 0);
+  if (words.size() != count) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  BitmapObject bitmap;
+  bitmap.pixels.width = width;
+  bitmap.pixels.height = height;
+  bitmap.pixels.words = std::move(words);
+  bitmap.planes = 1;
+  bitmap.bitsPerPixel = bitsPerPixel;
+  return static_cast<HBITMAP>(Insert(std::move(bitmap)));
+}
+
+}  // namespace vt::gdi
+
+using namespace vt::gdi;
+
+namespace {
+
+// Decodes one device-format pixel of a CreateBitmap row. Palette formats have
+// no palette here: their indexes are read as grey levels from black to white.
+uint32_t DecodePixel(const uint8_t* row, int x, int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 16: {
+      uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
+      uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+      return RGB(static_cast<BYTE>((r << 3) | (r >> 2)), static_cast<BYTE>((g << 2) | (g >> 4)),
+                 static_cast<BYTE>((b << 3) | (b >> 2)));
+    }
+    case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case 32: return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    default: {
+      int perByte = 8 / bitsPerPixel;
+      int shift = 8 - bitsPerPixel * (x % perByte + 1);
+      uint32_t index = (row[x / perByte] >> shift) & ((1u << bitsPerPixel) - 1);
+      uint32_t level = index * 255 / ((1u << bitsPerPixel) - 1);
+      return level | (level << 8) | (level << 16);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  return Guarded<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    if (width < 0 || height < 0 || !IsBitmapFormat(planes, bitsPerPixel)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    if (width == 0 || height == 0) return DefaultBitmap();
+    HBITMAP made = NewBitmap(width, height, static_cast<WORD>(bitsPerPixel));
+    if (!made || !bits) return made;
+    BitmapObject* bitmap = Get<BitmapObject>(made);
+    size_t stride = static_cast<size_t>(((static_cast<int64_t>(width) * bitsPerPixel + 15) / 16) * 2);
+    const uint8_t* source = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+      uint32_t* out = bitmap->pixels.row(y);
+      const uint8_t* in = source + stride * static_cast<size_t>(y);
+      for (int x = 0; x < width; ++x) out[x] = DecodePixel(in, x, static_cast<int>(bitsPerPixel));
+    }
+    return made;
+  });
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  return Guarded<HBITMAP>(nullptr, [&]() -> HBITMAP {
+    DcObject* context = GetChecked<DcObject>(dc);
+    if (!context) return nullptr;
+    if (width < 0 || height < 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    if (width == 0 || height == 0) return DefaultBitmap();
+    WORD bitsPerPixel = 16;  // the screen's format
+    if (context->kind == DcKind::Memory) {
+      if (BitmapObject* selected = Get<BitmapObject>(context->bitmap)) bitsPerPixel = selected->bitsPerPixel;
+    }
+    return NewBitmap(width, height, bitsPerPixel);
+  });
+}
+
+}  // extern "C"
+
+namespace vt {
+
+bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels) {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  BitmapObject* found = Get<BitmapObject>(bitmap);
+  if (!found) return false;
+  width = found->pixels.width;
+  height = found->pixels.height;
+  pixels = found->pixels.words;
+  return true;
+}
+
+}  // namespace vt

@@ -1,0 +1,202 @@
+// Block transfers: BitBlt, StretchBlt, TransparentImage, PatBlt, and single
+// pixels. Every transfer is cut to the destination's clip, and a destination
+// pixel whose source lies outside the source's surface is left unchanged.
+#include <algorithm>
+#include <optional>
+
+#include "gdi_internal.h"
+
+using namespace vt::gdi;
+
+namespace {
+
+// A source of pixels: a surface plus where DC coordinates (0, 0) lie on it.
+struct Source {
+  const Pixels* pixels = nullptr;
+  POINT origin{0, 0};
+};
+
+bool SourceOfDc(HDC dc, Source& source) {
+  Target target;
+  if (!TargetOf(dc, target)) return false;
+  source.pixels = target.pixels;
+  source.origin = target.origin;
+  return true;
+}
+
+// One axis of a stretch: the destination span [start, start + length) after
+// normalising a negative extent, and whether the axis is mirrored.
+struct Axis {
+  int64_t dest, destLength, src, srcLength;
+  bool mirror;
+};
+
+Axis MakeAxis(int64_t dest, int64_t destLength, int64_t src, int64_t srcLength) {
+  bool mirror = false;
+  if (destLength < 0) {
+    dest += destLength;
+    destLength = -destLength;
+    mirror = !mirror;
+  }
+  if (srcLength < 0) {
+    src += srcLength;
+    srcLength = -srcLength;
+    mirror = !mirror;
+  }
+  return Axis{dest, destLength, src, srcLength, mirror};
+}
+
+// Source coordinate (surface pixels) of destination offset i on an axis.
+int64_t SourceAt(const Axis& axis, int64_t i, int64_t srcOrigin) {
+  int64_t offset = i * axis.srcLength / axis.destLength;
+  if (axis.mirror) offset = axis.srcLength - 1 - offset;
+  return axis.src + offset + srcOrigin;
+}
+
+// Copies with nearest-pixel stretching, leaving out pixels of key when given.
+bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source& source, int sx, int sy, int sw,
+                 int sh, std::optional<uint32_t> key) {
+  if (width == 0 || height == 0 || sw == 0 || sh == 0) return true;
+  Axis ax = MakeAxis(x, width, sx, sw);
+  Axis ay = MakeAxis(y, height, sy, sh);
+  // Destination span in surface pixels, cut to the clip.
+  int64_t left = std::max<int64_t>(ax.dest + dest.origin.x, dest.clip.left);
+  int64_t right = std::min<int64_t>(ax.dest + ax.destLength + dest.origin.x, dest.clip.right);
+  int64_t top = std::max<int64_t>(ay.dest + dest.origin.y, dest.clip.top);
+  int64_t bottom = std::min<int64_t>(ay.dest + ay.destLength + dest.origin.y, dest.clip.bottom);
+  if (left >= right || top >= bottom) return true;
+
+  // A transfer within one surface reads a copy, so that overlapping areas
+  // come out as if read before written.
+  const Pixels* from = source.pixels;
+  Pixels snapshot;
+  if (from == dest.pixels) {
+    snapshot = *from;
+    from = &snapshot;
+  }
+
+  std::vector<int64_t> columns(static_cast<size_t>(right - left));
+  for (int64_t px = left; px < right; ++px)
+    columns[static_cast<size_t>(px - left)] = SourceAt(ax, px - dest.origin.x - ax.dest, source.origin.x);
+  for (int64_t py = top; py < bottom; ++py) {
+    int64_t srow = SourceAt(ay, py - dest.origin.y - ay.dest, source.origin.y);
+    if (srow < 0 || srow >= from->height) continue;
+    const uint32_t* in = from->row(static_cast<int>(srow));
+    uint32_t* out = dest.pixels->row(static_cast<int>(py));
+    for (int64_t px = left; px < right; ++px) {
+      int64_t scol = columns[static_cast<size_t>(px - left)];
+      if (scol < 0 || scol >= from->width) continue;
+      uint32_t word = in[scol];
+      if (key && (word & 0x00FFFFFF) == *key) continue;
+      out[px] = word;
+    }
+  }
+  return true;
+}
+
+RECT SpanRect(int x, int y, int width, int height) {
+  int64_t l = x, t = y, r = int64_t{x} + width, b = int64_t{y} + height;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  auto cut = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return RECT{cut(l), cut(t), cut(r), cut(b)};
+}
+
+// The raster operations that ignore the source. False for one we do not know.
+bool FillOp(HDC dc, Target& dest, RECT rect, DWORD rop, bool& done) {
+  done = true;
+  switch (rop) {
+    case BLACKNESS: Fill(dest, rect, 0x000000); return true;
+    case WHITENESS: Fill(dest, rect, 0xFFFFFF); return true;
+    case PATCOPY: {
+      const BrushObject* brush = Get<BrushObject>(Get<DcObject>(dc)->brush);
+      if (brush && brush->style == BS_SOLID) Fill(dest, rect, brush->color);
+      return true;
+    }
+    case SRCCOPY: done = false; return true;
+    default: SetLastError(ERROR_NOT_SUPPORTED); return false;
+  }
+}
+
+BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
+  Target target;
+  if (!TargetOf(dest, target)) return FALSE;
+  bool done = false;
+  if (!FillOp(dest, target, SpanRect(x, y, width, height), rop, done)) return FALSE;
+  if (done) return TRUE;
+  Source from;
+  if (!SourceOfDc(source, from)) return FALSE;
+  return StretchCopy(target, x, y, width, height, from, sx, sy, sw, sh, std::nullopt) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+  return Guarded<BOOL>(FALSE, [&] { return Stretch(dest, x, y, width, height, source, sx, sy, width, height, rop); });
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop) {
+  return Guarded<BOOL>(FALSE, [&] { return Stretch(dest, x, y, width, height, source, sx, sy, sw, sh, rop); });
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    Target target;
+    if (!TargetOf(dc, target)) return FALSE;
+    bool done = false;
+    if (rop == SRCCOPY) {  // needs a source
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    return FillOp(dc, target, SpanRect(x, y, width, height), rop, done) ? TRUE : FALSE;
+  });
+}
+
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HANDLE source, int sx, int sy, int sw,
+                      int sh, COLORREF transparent) {
+  return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    Target target;
+    if (!TargetOf(dest, target)) return FALSE;
+    // No mirroring here: the device refuses negative extents.
+    if (width < 0 || height < 0 || sw < 0 || sh < 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    Source from;
+    if (const BitmapObject* bitmap = Get<BitmapObject>(source)) {
+      from.pixels = &bitmap->pixels;
+    } else if (!SourceOfDc(static_cast<HDC>(source), from)) {
+      return FALSE;
+    }
+    return StretchCopy(target, x, y, width, height, from, sx, sy, sw, sh, transparent & 0x00FFFFFF) ? TRUE : FALSE;
+  });
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+    Target target;
+    if (!TargetOf(dc, target)) return CLR_INVALID;
+    int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
+    if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
+      return CLR_INVALID;
+    return target.pixels->row(static_cast<int>(py))[px];
+  });
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
+    Target target;
+    if (!TargetOf(dc, target)) return CLR_INVALID;
+    int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
+    if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
+      return CLR_INVALID;
+    uint32_t word = color & 0x00FFFFFF;
+    target.pixels->row(static_cast<int>(py))[px] = word;
+    return word;
+  });
+}
+
+}  // extern "C"

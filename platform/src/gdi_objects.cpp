@@ -1,0 +1,282 @@
+// The GDI handle table, stock objects, and the object functions that do not
+// need a DC: GetStockObject, DeleteObject, GetObjectW, GetObjectType and the
+// brush, pen and font constructors.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "gdi_internal.h"
+#include "vt/device.h"
+
+namespace vt::gdi {
+namespace {
+
+// A handle is (generation << 20) | (slot + 1): never null, and a stale handle
+// (an earlier generation of its slot) finds nothing.
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kMaxSlots = kSlotMask - 1;  // keeps every handle away from INVALID_HANDLE_VALUE
+constexpr uint32_t kGenerationMask = 0xFFF;
+
+struct Slot {
+  std::unique_ptr<Object> object;
+  uint32_t generation = 1;
+  bool stock = false;
+};
+
+struct Table {
+  std::vector<Slot> slots;
+  std::vector<uint32_t> free;
+};
+
+// Process-wide table, empty at start; stock objects take their slots on first use.
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+Slot* SlotOf(const void* handle) {
+  uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+  uint32_t index = value & kSlotMask;
+  if (index == 0) return nullptr;
+  Table& table = TheTable();
+  if (index - 1 >= table.slots.size()) return nullptr;
+  Slot& slot = table.slots[index - 1];
+  if (!slot.object || slot.generation != (value >> kSlotBits)) return nullptr;
+  return &slot;
+}
+
+struct StockObjects {
+  HGDIOBJ objects[18] = {};
+  HBITMAP defaultBitmap = nullptr;
+};
+
+StockObjects& TheStock() {
+  static StockObjects stock;
+  return stock;
+}
+
+}  // namespace
+
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+HGDIOBJ Insert(Object object, bool stock) {
+  Table& table = TheTable();
+  uint32_t index;
+  if (!table.free.empty()) {
+    index = table.free.back();
+    table.free.pop_back();
+  } else {
+    if (table.slots.size() >= kMaxSlots) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    table.slots.emplace_back();
+    index = static_cast<uint32_t>(table.slots.size() - 1);
+  }
+  Slot& slot = table.slots[index];
+  slot.object = std::make_unique<Object>(std::move(object));
+  slot.stock = stock;
+  uint32_t value = (slot.generation << kSlotBits) | (index + 1);
+  return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(value));
+}
+
+Object* Find(const void* handle) {
+  Slot* slot = SlotOf(handle);
+  return slot ? slot->object.get() : nullptr;
+}
+
+bool IsStock(const void* handle) {
+  Slot* slot = SlotOf(handle);
+  return slot && slot->stock;
+}
+
+void Erase(const void* handle) {
+  Slot* slot = SlotOf(handle);
+  if (!slot) return;
+  slot->object.reset();
+  slot->generation = (slot->generation + 1) & kGenerationMask;
+  if (slot->generation == 0) slot->generation = 1;
+  TheTable().free.push_back(static_cast<uint32_t>(slot - TheTable().slots.data()));
+}
+
+LOGFONTW SystemFontDescription() {
+  // The device's system font: Tahoma, 12 pixels high at 96 dpi, scaled with the dpi.
+  LOGFONTW font{};
+  int dpi = Profile().dpi > 0 ? Profile().dpi : 96;
+  font.lfHeight = -(12 * dpi / 96);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  constexpr std::u16string_view face = u"Tahoma";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  return font;
+}
+
+HGDIOBJ Stock(int index) {
+  StockObjects& stock = TheStock();
+  if (index < 0 || index >= static_cast<int>(std::size(stock.objects))) return nullptr;
+  if (stock.objects[index]) return stock.objects[index];
+  // Stock object colours: the classic white, light grey, grey, dark grey, black.
+  constexpr COLORREF kBrushColours[] = {0x00FFFFFF, 0x00C0C0C0, 0x00808080, 0x00404040, 0x00000000};
+  HGDIOBJ made = nullptr;
+  switch (index) {
+    case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH:
+      made = Insert(BrushObject{BS_SOLID, kBrushColours[index]}, true);
+      break;
+    case NULL_BRUSH: made = Insert(BrushObject{BS_NULL, 0}, true); break;
+    case WHITE_PEN: made = Insert(PenObject{PS_SOLID, 1, 0x00FFFFFF}, true); break;
+    case BLACK_PEN: made = Insert(PenObject{PS_SOLID, 1, 0x00000000}, true); break;
+    case NULL_PEN: made = Insert(PenObject{PS_NULL, 1, 0}, true); break;
+    case SYSTEM_FONT: case DEFAULT_GUI_FONT: made = Insert(FontObject{SystemFontDescription()}, true); break;
+    default: return nullptr;
+  }
+  stock.objects[index] = made;
+  return made;
+}
+
+HBITMAP DefaultBitmap() {
+  StockObjects& stock = TheStock();
+  if (!stock.defaultBitmap) {
+    BitmapObject bitmap;
+    bitmap.pixels.width = 1;
+    bitmap.pixels.height = 1;
+    bitmap.pixels.words.assign(1, 0);
+    bitmap.planes = 1;
+    bitmap.bitsPerPixel = 1;
+    stock.defaultBitmap = static_cast<HBITMAP>(Insert(std::move(bitmap), true));
+  }
+  return stock.defaultBitmap;
+}
+
+}  // namespace vt::gdi
+
+using namespace vt::gdi;
+
+namespace {
+
+LONG WidthBytes(int width, int bitsPerPixel) {
+  // Device-dependent rows are padded to 16 bits.
+  return static_cast<LONG>(((static_cast<int64_t>(width) * bitsPerPixel + 15) / 16) * 2);
+}
+
+int CopyOut(const void* record, int size, int bytes, void* out) {
+  if (!out) return size;
+  if (bytes <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  int n = std::min(bytes, size);
+  std::memcpy(out, record, static_cast<size_t>(n));
+  return n;
+}
+
+}  // namespace
+
+extern "C" {
+
+HGDIOBJ GetStockObject(int object) {
+  return Guarded<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+    HGDIOBJ stock = Stock(object);
+    if (!stock) SetLastError(ERROR_INVALID_PARAMETER);
+    return stock;
+  });
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    Object* found = Find(object);
+    if (!found || std::holds_alternative<DcObject>(*found)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (IsStock(object)) return TRUE;
+    if (auto* bitmap = std::get_if<BitmapObject>(found); bitmap && bitmap->selectedInto) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    Erase(object);
+    return TRUE;
+  });
+}
+
+DWORD GetObjectType(HGDIOBJ object) {
+  return Guarded<DWORD>(0, [&]() -> DWORD {
+    Object* found = Find(object);
+    if (!found) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    struct Kind {
+      DWORD operator()(const BitmapObject&) const { return OBJ_BITMAP; }
+      DWORD operator()(const BrushObject&) const { return OBJ_BRUSH; }
+      DWORD operator()(const PenObject&) const { return OBJ_PEN; }
+      DWORD operator()(const FontObject&) const { return OBJ_FONT; }
+      DWORD operator()(const DcObject& dc) const { return dc.kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC; }
+    };
+    return std::visit(Kind{}, *found);
+  });
+}
+
+int GetObjectW(HGDIOBJ object, int bytes, LPVOID out) {
+  return Guarded<int>(0, [&]() -> int {
+    Object* found = Find(object);
+    if (!found) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    if (auto* b = std::get_if<BitmapObject>(found)) {
+      BITMAP record{0, b->pixels.width, b->pixels.height, WidthBytes(b->pixels.width, b->bitsPerPixel),
+                    b->planes, b->bitsPerPixel, nullptr};
+      return CopyOut(&record, sizeof record, bytes, out);
+    }
+    if (auto* f = std::get_if<FontObject>(found)) return CopyOut(&f->font, sizeof f->font, bytes, out);
+    if (auto* p = std::get_if<PenObject>(found)) {
+      LOGPEN record{static_cast<UINT>(p->style), POINT{p->width, 0}, p->color};
+      return CopyOut(&record, sizeof record, bytes, out);
+    }
+    if (auto* br = std::get_if<BrushObject>(found)) {
+      LOGBRUSH record{br->style, br->color, 0};
+      return CopyOut(&record, sizeof record, bytes, out);
+    }
+    SetLastError(ERROR_INVALID_HANDLE);  // a DC has no description
+    return 0;
+  });
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  return Guarded<HBRUSH>(nullptr, [&] {
+    return static_cast<HBRUSH>(Insert(BrushObject{BS_SOLID, color & 0x00FFFFFF}));
+  });
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  return Guarded<HPEN>(nullptr, [&]() -> HPEN {
+    if (style != PS_SOLID && style != PS_DASH && style != PS_NULL) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    // Width 0 draws one pixel wide, as width 1 does; a dashed pen is always one pixel wide.
+    int drawn = std::clamp(width, 1, 64);
+    if (style == PS_DASH) drawn = 1;
+    return static_cast<HPEN>(Insert(PenObject{style, drawn, color & 0x00FFFFFF}));
+  });
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  return Guarded<HFONT>(nullptr, [&]() -> HFONT {
+    if (!font) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    FontObject object{*font};
+    // The face name is kept terminated whatever the caller left in its last character.
+    object.font.lfFaceName[LF_FACESIZE - 1] = 0;
+    return static_cast<HFONT>(Insert(std::move(object)));
+  });
+}
+
+}  // extern "C"
