@@ -26,17 +26,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::string HostRealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
-bool IsInside(const std::string& path, const std::string& root) {
-  if (path == root) return true;
-  if (root == "/") return true;
-  return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
-}
-
 EntryKind KindOf(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return EntryKind::File;
   if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
@@ -73,6 +62,17 @@ DWORD FindEntry(const std::string& folder, const std::string& hostName, std::u16
 }
 
 }  // namespace
+
+std::string HostRealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+bool IsInsideRoot(const std::string& path, const std::string& root) {
+  if (path == root) return true;
+  if (root == "/") return true;
+  return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
 
 std::string DeviceFsRoot() { return HostRealPath(DeviceDir() + "/fs"); }
 
@@ -235,6 +235,7 @@ DWORD ResolveDevicePath(std::u16string_view path, ResolvedPath& out, bool forCre
       result.host = current + "/" + parts[k].host;
       result.folder = current;
       result.name = parts[k].host;
+      result.givenName = parts[k].host;
       out = std::move(result);
       return ERROR_SUCCESS;
     }
@@ -245,7 +246,7 @@ DWORD ResolveDevicePath(std::u16string_view path, ResolvedPath& out, bool forCre
       // Follow a link only to a place inside the root; a dangling link is
       // refused too, since creating through it would create its target.
       std::string real = HostRealPath(host);
-      if (real.empty() || !IsInside(real, root) || stat(real.c_str(), &st) != 0) return ERROR_ACCESS_DENIED;
+      if (real.empty() || !IsInsideRoot(real, root) || stat(real.c_str(), &st) != 0) return ERROR_ACCESS_DENIED;
       host = std::move(real);
     }
     if (!last) {
@@ -256,6 +257,7 @@ DWORD ResolveDevicePath(std::u16string_view path, ResolvedPath& out, bool forCre
     result.isRoot = host == root;
     result.folder = result.isRoot ? root : FolderOf(host);
     result.name = result.isRoot ? std::string() : host.substr(host.rfind('/') + 1);
+    result.givenName = parts[k].host;
     result.host = std::move(host);
     result.kind = KindOf(st);
     result.size = static_cast<uint64_t>(st.st_size);

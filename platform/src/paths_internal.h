@@ -32,6 +32,7 @@ struct ResolvedPath {
   std::string host;    // absolute host path, free of links at the time of the call
   std::string folder;  // host path of the folder that holds it (the root for the root)
   std::string name;    // host name of the last component, empty for the root
+  std::string givenName;  // the last component as the caller spelt it, in host form
   EntryKind kind = EntryKind::Missing;
   bool isRoot = false;
   uint64_t size = 0;
@@ -45,6 +46,9 @@ DWORD ResolveDevicePath(std::u16string_view devicePath, ResolvedPath& out, bool 
 
 // The host folder DIR/fs with links resolved, or empty when it does not exist.
 std::string DeviceFsRoot();
+// The host path with every link resolved, or empty when it does not resolve.
+std::string HostRealPath(const std::string& path);
+bool IsInsideRoot(const std::string& path, const std::string& root);
 
 // Whether ch may stand in a device file name (wildcards * and ? may not).
 bool IsNameChar(char16_t ch);
