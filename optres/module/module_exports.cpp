@@ -1,0 +1,39 @@
+// What libVTOptRes.so gives the loader: its entry, its exports by ordinal and
+// its resources. VtGetModuleDescriptor is the only symbol exported by name;
+// every function is reached through its ordinal.
+#include <iterator>
+
+#include "module/module_state.h"
+#include "resources/page_templates.h"
+#include "theme/row_layout.h"
+#include "theme/theme_bitmaps.h"
+#include "theme/theme_state.h"
+#include "theme/xml_theme.h"
+#include "vt/module.h"
+
+namespace {
+
+template <typename F>
+FARPROC Export(F* function) {
+  return reinterpret_cast<FARPROC>(function);
+}
+
+// ordinal, function; in ordinal order.
+const VtModuleExport kExports[] = {
+    {250, Export(&ComposeOnBackground)},
+    {252, Export(&LoadThemeBitmap)},
+    {261, Export(&SetThemeResources)},
+    {265, Export(&LoadTheme)},
+    {266, Export(&ApplyRowViews)},
+    {267, Export(&RebaseLayout)},
+    {268, Export(&StackRows)},
+    {269, Export(&CompactLayout)},
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const VtModuleDescriptor* VtGetModuleDescriptor() {
+  static const VtModuleDescriptor descriptor = {&LibraryEntry, kExports, std::size(kExports),
+                                                PageResources().data(), PageResources().size()};
+  return &descriptor;
+}

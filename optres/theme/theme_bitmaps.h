@@ -1,0 +1,28 @@
+// Theme bitmaps: loading icon files from an image folder, fitting them to the
+// screen resolution, and composing an icon over a background colour.
+#pragma once
+#include <cstdint>
+
+#include "vt/windows.h"
+
+// Paths of image files are built in buffers of this many characters.
+inline constexpr size_t kBitmapPathChars = 1024;
+
+// A new bitmap fitted to the screen: a VGA bitmap is halved on a low-resolution
+// screen, any other is doubled on a screen that is not. Null when it cannot be
+// created; the source stays the caller's.
+HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga);
+
+// Loads ThemeFolder\ThemeImageSource\fileName, fitted, into *slot (deleting what
+// the slot held only once the new bitmap is ready) and reports its size. False,
+// with width and height 0 and the slot as it was, when it cannot; with a null
+// slot width and height are not touched.
+bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height);
+
+// Export 252: loads \Windows\Vantalo\imageSet\fileName (imageSet null: "default")
+// into *slot, whatever the current theme folder is.
+void LoadThemeBitmap(HBITMAP* slot, const WCHAR* fileName, const WCHAR* imageSet, int32_t isVga);
+
+// Export 250: a new bitmap of the source's size filled with background, with the
+// source drawn over it except its key pixels (0x020202 when nearBlackKey, else white).
+HBITMAP ComposeOnBackground(HBITMAP source, COLORREF background, int32_t nearBlackKey);

@@ -1,0 +1,34 @@
+#include "theme/theme_keywords.h"
+
+#include <iterator>
+
+namespace {
+constexpr char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool KeywordEquals(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
+  return true;
+}
+
+int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t count) {
+  for (int32_t code = 0; code < count; ++code)
+    if (keywords[code] && KeywordEquals(text, keywords[code])) return code;
+  return 0;
+}
+
+int32_t ClassCode(std::string_view text) {
+  for (int32_t code = 0; code < kItemClassCount; ++code)
+    if (kClassDefaults[code].keyword && KeywordEquals(text, kClassDefaults[code].keyword)) return code;
+  return ClassUnknown;
+}
+
+int32_t TypeCode(std::string_view text) {
+  return KeywordCode(text, kTypeKeywords, static_cast<int32_t>(std::size(kTypeKeywords)));
+}
+
+int32_t ActionCode(std::string_view text) {
+  return KeywordCode(text, kActionKeywords, static_cast<int32_t>(std::size(kActionKeywords)));
+}

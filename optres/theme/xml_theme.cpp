@@ -1,0 +1,385 @@
+#include "theme/xml_theme.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "theme/default_theme.h"
+#include "theme/display_scale.h"
+#include "theme/theme_bitmaps.h"
+#include "theme/theme_file_scan.h"
+#include "theme/theme_keywords.h"
+#include "theme/theme_state.h"
+#include "vt/windows.h"
+
+namespace {
+
+// ---- attribute reading -------------------------------------------------------
+
+// The attribute's value, or none when it is missing or empty.
+std::optional<std::string_view> ReadAttrText(pugi::xml_node element, const char* name) {
+  pugi::xml_attribute attribute = element.attribute(name);
+  if (!attribute) return std::nullopt;
+  std::string_view value = attribute.value();
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Decimal with leading blanks and a sign, up to the first non-digit; a number
+// too large for 32 bits saturates. Missing, not a number, or 0: the default.
+int32_t ReadAttrInt(pugi::xml_node element, const char* name, int32_t fallback) {
+  std::optional<std::string_view> text = ReadAttrText(element, name);
+  if (!text) return fallback;
+  size_t p = 0;
+  while (p < text->size() && IsBlank((*text)[p])) ++p;
+  bool negative = false;
+  if (p < text->size() && ((*text)[p] == '-' || (*text)[p] == '+')) negative = (*text)[p++] == '-';
+  int64_t value = 0;
+  for (; p < text->size() && (*text)[p] >= '0' && (*text)[p] <= '9'; ++p) {
+    value = value * 10 + ((*text)[p] - '0');
+    if (value > INT32_MAX) value = int64_t{INT32_MAX} + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return value == 0 ? fallback : static_cast<int32_t>(value);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hexadecimal with an optional 0x prefix; saturates at 0xFFFFFFFF.
+uint32_t ReadAttrHex(pugi::xml_node element, const char* name, uint32_t fallback) {
+  std::optional<std::string_view> text = ReadAttrText(element, name);
+  if (!text) return fallback;
+  size_t p = 0;
+  while (p < text->size() && IsBlank((*text)[p])) ++p;
+  if (text->size() - p >= 2 && (*text)[p] == '0' && ((*text)[p + 1] == 'x' || (*text)[p + 1] == 'X')) p += 2;
+  uint64_t value = 0;
+  for (int digit; p < text->size() && (digit = HexDigit((*text)[p])) >= 0; ++p)
+    value = std::min<uint64_t>((value << 4) | static_cast<uint64_t>(digit), UINT32_MAX);
+  return value == 0 ? fallback : static_cast<uint32_t>(value);
+}
+
+// UTF-8 attribute text as UTF-16; empty when it cannot be converted.
+std::u16string Widen(std::string_view text) {
+  if (text.empty() || text.size() > INT32_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int chars = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  if (chars <= 0) return {};
+  std::u16string wide(static_cast<size_t>(chars), u'\0');
+  if (MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), chars) != chars) return {};
+  return wide;
+}
+
+// ---- items --------------------------------------------------------------------
+
+struct ItemPlace {
+  int32_t index;   // k: index of the Item among its view's Item elements
+  int32_t top;     // y: the view's top
+  int32_t height;  // h: the view's height
+  int32_t x;       // running x of the view
+};
+
+bool UsesLeftColumn(int32_t type) { return type == KindLeftIcon || type == KindLeftIconValue; }
+
+bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, int32_t itemClass, int32_t type) {
+  const ClassDefaults& defaults = kClassDefaults[itemClass];
+  item.kind = KindEmpty;
+  COLORREF transparent = defaults.transparent;
+  int32_t isVga = 0, left = 0, top = 0;
+  std::optional<std::string_view> source, batterySource;
+  int32_t batteryIsVga = 0;
+  if (pugi::xml_node image = element.child("image")) {
+    source = ReadAttrText(image, "src");
+    isVga = ReadAttrInt(image, "vga", 0);
+    transparent = ReadAttrHex(image, "transparent", transparent);
+    left = ReadAttrInt(image, "left", 0);
+    if (left != 0) item.flags |= FlagLeftGiven;
+    top = ReadAttrInt(image, "top", 0);
+    if (top != 0) item.flags |= FlagTopGiven;
+    if (itemClass == ClassBatteryAcIcons) {
+      if (pugi::xml_node second = image.next_sibling("image")) {
+        batterySource = ReadAttrText(second, "src");
+        batteryIsVga = ReadAttrInt(second, "vga", 0);
+      }
+    }
+  }
+
+  HBITMAP* target = &item.bitmap;
+  if (itemClass == ClassBatteryAcIcons && RegisteredThemeResources.acIconSlot)
+    target = RegisteredThemeResources.acIconSlot;
+  else if (itemClass == ClassMobileOperatorHomezone && RegisteredThemeResources.homeIconSlot)
+    target = RegisteredThemeResources.homeIconSlot;
+
+  const std::u16string fileName = source ? Widen(*source) : std::u16string(defaults.imageFile);
+  int32_t width = 0, height = 0;
+  bool loaded = !fileName.empty() && LoadThemeFolderBitmap(target, fileName.c_str(), isVga, &width, &height);
+  bool success = false;
+  if (loaded && width != 0 && height != 0) {
+    item.kind = (type == KindLeftIcon || type == KindLeftIconValue || type == KindBattery || type == KindCpuUtil)
+                    ? type
+                    : KindIconValue;
+    if (target != &item.bitmap) {
+      item.bitmap = reinterpret_cast<HBITMAP>(target);
+      item.flags |= FlagSharedBitmap;
+    }
+    item.transparentColor = transparent;
+    item.iconWidth = width;
+    item.iconHeight = height;
+    // The bitmap is already doubled for the screen; the coordinates are doubled later by ScaleLayout.
+    int32_t layoutWidth = width, layoutHeight = height;
+    if (!ThemeIsVga && !DisplayScale.isLowResolution) {
+      layoutWidth /= 2;
+      layoutHeight /= 2;
+    }
+    item.iconLeft = (left == 0 && UsesLeftColumn(type)) ? 10 - layoutWidth / 2 : WrapAdd(place.x, left);
+    item.iconTop = top != 0 ? WrapAdd(place.top, top) : WrapAdd(place.top, HalfOfDifference(place.height, layoutHeight));
+    place.x = WrapAdd(place.x, layoutWidth);
+    success = true;
+  }
+
+  if (itemClass == ClassBatteryAcIcons && RegisteredThemeResources.batteryIconSlot) {
+    const std::u16string batteryFile =
+        batterySource ? Widen(*batterySource) : std::u16string(kClassDefaults[ClassBatteryIcon].imageFile);
+    int32_t ignoredWidth = 0, ignoredHeight = 0;
+    if (!batteryFile.empty())
+      LoadThemeFolderBitmap(RegisteredThemeResources.batteryIconSlot, batteryFile.c_str(), batteryIsVga,
+                            &ignoredWidth, &ignoredHeight);
+  }
+  return success;
+}
+
+void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, int32_t itemClass) {
+  const ClassDefaults& defaults = kClassDefaults[itemClass];
+  int32_t left = defaults.labelLeft, width = defaults.labelWidth, top = 0;
+  bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
+  std::optional<uint32_t> align;
+  uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
+  if (pugi::xml_node label = element.child("label")) {
+    if (std::optional<std::string_view> text = ReadAttrText(label, "align")) {
+      if (KeywordEquals(*text, "left")) align = kDtLeft;
+      else if (KeywordEquals(*text, "right")) align = kDtRight;
+      else if (KeywordEquals(*text, "center")) align = kDtCenter;
+    }
+    if (std::optional<std::string_view> text = ReadAttrText(label, "valign")) {
+      if (KeywordEquals(*text, "top")) valign = kDtTop;
+      else if (KeywordEquals(*text, "bottom")) valign = kDtBottom;
+    }
+    if (std::optional<std::string_view> text = ReadAttrText(label, "format"))
+      if (KeywordEquals(*text, "wordbreak")) lineMode = kDtWordBreak;
+    left = ReadAttrInt(label, "left", defaults.labelLeft);
+    if (left != 0) item.flags |= FlagLeftGiven;
+    top = ReadAttrInt(label, "top", 0);
+    if (top != 0) item.flags |= FlagTopGiven;
+    width = ReadAttrInt(label, "width", defaults.labelWidth);
+    smallFont = ReadAttrInt(label, "toggleSmallFont", smallFont ? 1 : 0) != 0;
+    boldFont = ReadAttrInt(label, "toggleBoldFont", boldFont ? 1 : 0) != 0;
+  }
+  if (smallFont) item.flags |= FlagSmallFont;
+  if (boldFont) item.flags |= FlagBoldFont;
+  if (!align) align = (itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain) ? kDtRight : kDtLeft;
+  item.textFormat = *align | valign | lineMode;
+  if (item.kind == KindEmpty) item.kind = KindValue;
+  item.labelTop = WrapAdd(place.top, top);
+  item.labelBottom = WrapAdd(item.labelTop, place.height);
+  item.labelLeft = WrapAdd(place.x, left);
+  item.labelRight = WrapAdd(item.labelLeft, width);
+  place.x = item.labelRight;
+}
+
+// Fills a zeroed record from an Item element; false when it yields no item.
+bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
+  std::optional<std::string_view> classText;
+  if (element.first_attribute()) classText = ReadAttrText(element, "class");
+  if (!classText) return false;
+  const int32_t itemClass = ClassCode(*classText);
+  const ClassDefaults& defaults = kClassDefaults[itemClass];
+  const std::optional<std::string_view> typeText = ReadAttrText(element, "type");
+  const int32_t type = typeText ? TypeCode(*typeText) : defaults.type;
+  const std::optional<std::string_view> tap = ReadAttrText(element, "ontap");
+  const std::optional<std::string_view> hold = ReadAttrText(element, "onhold");
+  item.tapAction = tap ? ActionCode(*tap) : defaults.tapAction;
+  item.holdAction = hold ? ActionCode(*hold) : defaults.holdAction;
+
+  // The left column is kept for the icon of a first "lefticon" or "lefticonvalue".
+  if (place.x < IconColumnWidth && (place.index > 0 || !UsesLeftColumn(type))) place.x = IconColumnWidth;
+  item.kind = type == KindLeftIcon ? KindLeftIcon : KindValue;
+  const bool textOnlyClass = itemClass == ClassUnknown || itemClass == ClassMobileOperator ||
+                             itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain;
+  bool imageLoaded = false;
+  if (!(textOnlyClass && type == KindValue)) imageLoaded = ParseItemImage(element, item, place, itemClass, type);
+
+  bool yielded = imageLoaded;
+  if (type != KindLeftIcon) {
+    if (place.x < IconColumnWidth && type == KindLeftIconValue) place.x = IconColumnWidth;
+    ParseItemLabel(element, item, place, itemClass);
+    yielded = true;
+  }
+  if (!yielded) return false;
+  item.itemClass = itemClass;
+  if (itemClass == ClassMobileOperatorHomezone) {
+    // Always a value text whose text begins just after the start of its optional icon.
+    item.kind = KindValue;
+    item.labelLeft = WrapAdd(item.iconLeft, 4 * DisplayScale.scaleX);
+  }
+  return true;
+}
+
+// ---- the document -------------------------------------------------------------
+
+// Reads a theme file whole through the device's file API, refusing one larger
+// than kMaxThemeFileBytes before anything is allocated for it.
+bool ReadThemeFile(const WCHAR* path, std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE || !file) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= kMaxThemeFileBytes;
+  if (ok) {
+    bytes.resize(size);
+    DWORD done = 0;
+    while (ok && done < size) {
+      DWORD got = 0;
+      ok = ReadFile(file, bytes.data() + done, size - done, &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// The theme file's path from ThemeFile; sets ThemeFolder to its folder.
+void ChooseThemePath(WCHAR (&path)[kThemeFileChars]) {
+  SetStateText(ThemeFolder, kThemeFolderChars, kDefaultThemeFolder,
+               std::char_traits<char16_t>::length(kDefaultThemeFolder));
+  WCHAR value[kThemeFileChars];
+  // A value that does not fit the buffer is unreadable, never a shortened path.
+  const bool readable = SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, kTodayItemKey, u"ThemeFile", value,
+                                                    kThemeFileChars)) &&
+                        std::char_traits<char16_t>::find(value, kThemeFileChars, u'\0') != nullptr;
+  if (!readable) {
+    StringCchCopyW(path, kThemeFileChars, kDefaultThemeFile);
+    return;
+  }
+  StringCchCopyW(path, kThemeFileChars, value);
+  const size_t length = std::char_traits<char16_t>::length(value);
+  for (size_t i = length; i-- > 1;) {
+    if (value[i] == u'\\') {
+      SetStateText(ThemeFolder, kThemeFolderChars, value, i);
+      break;
+    }
+  }
+}
+
+template <typename F>
+void ForEachChild(pugi::xml_node parent, const char* name, F&& visit) {
+  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) visit(child);
+}
+
+ThemeLayout* BuildFromWindow(pugi::xml_node window) {
+  SetStateText(ThemeImageSource, kThemeImageSourceChars, u"default", 7);
+  if (std::optional<std::string_view> imageSource = ReadAttrText(window, "imagesrc")) {
+    // One longer than the buffer counts as absent: cut, it would name another folder.
+    const std::u16string wide = Widen(*imageSource);
+    if (!wide.empty()) SetStateText(ThemeImageSource, kThemeImageSourceChars, wide.data(), wide.size());
+  }
+  ThemeIsVga = ReadAttrInt(window, "vga", 0);
+  IconColumnWidth = ThemeIsVga ? kVgaIconColumnWidth : kIconColumnWidth;
+
+  uint64_t rowTotal = 0, viewTotal = 0, itemTotal = 0;
+  ForEachChild(window, "Row", [&](pugi::xml_node row) {
+    ++rowTotal;
+    ForEachChild(row, "View", [&](pugi::xml_node view) {
+      ++viewTotal;
+      ForEachChild(view, "Item", [&](pugi::xml_node) { ++itemTotal; });
+    });
+  });
+  const uint64_t bytes = LayoutBytesFor(rowTotal, viewTotal, itemTotal);
+  if (bytes > INT32_MAX) return nullptr;
+  auto* layout = static_cast<ThemeLayout*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
+  if (!layout) return nullptr;
+  std::memset(layout, 0, bytes);
+  LayoutBlockSize = static_cast<int32_t>(bytes);
+  layout->rowCount = static_cast<int32_t>(rowTotal);
+
+  ThemeRow* row = LayoutRows(layout);
+  ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + rowTotal);
+  ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + viewTotal);
+  int32_t y = 0;
+  ForEachChild(window, "Row", [&](pugi::xml_node rowElement) {
+    row->visible = 1;
+    row->views = viewCursor;
+    int32_t rowHeight = ThemeIsVga ? 32 : 16;
+    int32_t j = 0;
+    ForEachChild(rowElement, "View", [&](pugi::xml_node viewElement) {
+      ThemeView& view = *viewCursor;
+      view.viewTop = y;
+      view.viewHeight = ReadAttrInt(viewElement, "height", rowHeight);
+      view.viewBottom = WrapAdd(y, view.viewHeight);
+      view.items = itemCursor;
+      if (j == 0) rowHeight = view.viewHeight;
+      ItemPlace place{0, view.viewTop, view.viewHeight, 0};
+      ForEachChild(viewElement, "Item", [&](pugi::xml_node itemElement) {
+        if (ParseItem(itemElement, *itemCursor, place)) {
+          ++itemCursor;
+          ++view.itemCount;
+        } else {
+          *itemCursor = ThemeItem{};  // a dropped item leaves no trace
+        }
+        ++place.index;
+      });
+      ++viewCursor;
+      ++j;
+    });
+    row->viewCount = j;
+    ++row;
+    y = WrapAdd(y, rowHeight);
+  });
+  if (!DisplayScale.isLowResolution && !ThemeIsVga) ScaleLayout(layout);
+  return layout;
+}
+
+ThemeLayout* LoadXmlThemeUnguarded() {
+  WCHAR path[kThemeFileChars];
+  ChooseThemePath(path);
+  std::vector<uint8_t> bytes;
+  if (!ReadThemeFile(path, bytes)) return nullptr;
+  if (!ScanThemeDocument(bytes)) return nullptr;
+  pugi::xml_document document;
+  // Only UTF-8 is taken (the scan has refused anything else); nothing of a DTD is read.
+  if (!document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8))
+    return nullptr;
+  pugi::xml_node window = document.child("Window");
+  if (!window) return nullptr;
+  return BuildFromWindow(window);
+}
+
+}  // namespace
+
+ThemeLayout* LoadXmlTheme() {
+  try {
+    return LoadXmlThemeUnguarded();
+  } catch (...) {  // out of memory while reading: no theme from the file
+    return nullptr;
+  }
+}
+
+void LoadTheme(ThemeLayout** layoutVar, int32_t* layoutBytes) {
+  ThemeLayout* layout = LoadXmlTheme();
+  if (!layout) layout = BuildDefaultTheme();
+  if (layout) {
+    if (*layoutVar) HeapFree(GetProcessHeap(), 0, *layoutVar);
+    *layoutVar = layout;
+  }
+  *layoutBytes = LayoutBlockSize;
+}
