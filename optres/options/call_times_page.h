@@ -1,0 +1,15 @@
+// The "CallTimes" page settings (template 118), on devices with a phone.
+#pragma once
+#include "vt/windows.h"
+
+// First step, before the tab exists: the platform's counter values.
+int PrepareCallTimes();
+// Second step, on the created page.
+int LoadCallTimesPage(HWND page);
+// Sets bits of the two words being rebuilt; without a page (no phone) it only
+// carries over the host's bits.
+int SaveCallTimesPage(HWND page, DWORD* flags, DWORD* flags2);
+// Frees HourTexts and DayTexts when they exist; called when the dialog closes.
+int FreeCallTimesTexts();
+// Makes sure a 32-bit value exists (0 when it was missing).
+int EnsureDwordValue(HKEY root, LPCWSTR key, LPCWSTR name);

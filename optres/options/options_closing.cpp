@@ -1,0 +1,93 @@
+// Closing the options dialog: every page saved in tab order into the registry
+// and into the two rebuilt options words, which the host stores.
+#include <cstring>
+
+#include "options/call_times_page.h"
+#include "options/cell_broadcast.h"
+#include "options/general_page.h"
+#include "options/host_interface.h"
+#include "options/message_boxes.h"
+#include "options/options_dialog.h"
+#include "options/settings_schema.h"
+#include "options/settings_store.h"
+#include "options/tools_page.h"
+#include "pages/omap_apps_page.h"
+#include "pages/omap_page.h"
+#include "pages/tray_page.h"
+
+namespace {
+
+void ReportWriteFailure(HWND dialog) { ShowNotice(dialog, kSaveOptionsErrorId, kSaveOptionsErrorText); }
+
+// The word written for Flags always differs from the stored one in bit 0, so
+// that the host sees every write as a change.
+void WriteFlags(HWND dialog, DWORD flags) {
+  DWORD stored = 0;
+  if (gHostCallbacks.ReadOptionsWord(&stored, kSelectorFlags) != 0) stored = gDialog.flags;
+  if ((stored & FlagsBit::ChangeMark) == 0) flags |= FlagsBit::ChangeMark;
+  if (gHostCallbacks.WriteOptionsWord(flags, 0, kSelectorFlags) != 0) ReportWriteFailure(dialog);
+}
+
+void SavePages(HWND dialog) {
+  DWORD flags = gDialog.flags & kFlagsKeptMask;
+  DWORD flags2 = gDialog.flags2 & kFlags2KeptMask;
+
+  SaveGeneralPage(PageWindow(PageKind::General), &flags, &flags2);
+  SaveToolsPage(PageWindow(PageKind::Tools), &flags, &flags2);
+  if (HWND omap = PageWindow(PageKind::Omap)) {
+    SaveOmapPage(dialog, omap, &flags, &flags2);
+    HWND apps = PageWindow(PageKind::OmapApps);
+    if (SendDlgItemMessageW(apps, 1006, BM_GETCHECK, 0, 0))
+      flags2 |= Flags2Bit::AppOverclocking;
+    else
+      flags2 &= ~Flags2Bit::AppOverclocking;
+    SaveOmapAppsPage(dialog, apps);
+  }
+  SaveCallTimesPage(PageWindow(PageKind::CallTimes), &flags, &flags2);
+  SaveTrayLaunchPage(dialog, PageWindow(PageKind::TrayLaunch), &flags);
+
+  *gHostState.optionsWritten = 1;
+  if (gHostCallbacks.WriteOptionsWord(flags2, 0, kSelectorFlags2) != 0) ReportWriteFailure(dialog);
+
+  if (gDialog.hostRecord)
+    std::memcpy(gDialog.hostRecord + kHostRecordFlagsOffset, &flags, sizeof flags);
+  else
+    WriteFlags(dialog, flags);
+}
+
+// After an import nothing of the pages is saved: the stored Flags only gets
+// its change mark inverted and the open request cleared.
+void RewriteChangeMark(HWND dialog) {
+  *gHostState.optionsWritten = 1;
+  DWORD stored = 0;
+  if (gHostCallbacks.ReadOptionsWord(&stored, kSelectorFlags) != 0) return;
+  stored &= ~FlagsBit::OpenOptionsRequest;
+  stored ^= FlagsBit::ChangeMark;
+  if (gHostCallbacks.WriteOptionsWord(stored, 0, kSelectorFlags) != 0) ReportWriteFailure(dialog);
+}
+
+}  // namespace
+
+void CloseOptionsDialog(HWND dialog) {
+  gDialog.cellBroadcastChanged = 0;
+  if (gDialog.saveOnClose == 1)
+    SavePages(dialog);
+  else
+    RewriteChangeMark(dialog);
+
+  FlushTodayItemKey();
+  gDialog.dialogInitialised = 0;
+  FreeSpeedTexts();
+  FreeCallTimesTexts();
+  gDialog.popupOpen = 0;
+  *gHostState.dialogOpen = 0;
+  *gHostState.closeClear7 = 0;
+  *gHostState.closeClear6 = 0;
+  EndDialog(dialog, 1);
+  if (gDialog.cellBroadcastChanged) OpenCellBroadcastSettings();
+  if (gDialog.dialogFont) {
+    DeleteObject(gDialog.dialogFont);
+    gDialog.dialogFont = nullptr;
+  }
+  gDialog.repaintPending = 1;
+}

@@ -1,0 +1,33 @@
+// The options dialog frame (export 243): the host runs a dialog of its own
+// template (tab control 1501, command 1) with OptionsDialogProc. Opening builds
+// one tab per page; closing, by command 1 or by losing activation while no
+// popup of the dialog is open, saves every page and the two options words.
+#pragma once
+#include "vt/windows.h"
+
+BOOL OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The steps of the procedure, each for one message.
+BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord);  // WM_INITDIALOG
+void PaintOptionsHeader(HWND dialog);                    // WM_PAINT
+void CloseOptionsDialog(HWND dialog);                    // command 1
+
+inline constexpr int kTabControlId = 1501;
+
+// Texts of the frame: LanguageString ids with their built-in texts.
+inline constexpr INT kFlagsReadErrorId = 60010;
+inline constexpr LPCWSTR kFlagsReadErrorText = u"Fatal error: Failed to read Flags from Registry !!";
+inline constexpr INT kSaveOptionsErrorId = 60060;
+inline constexpr LPCWSTR kSaveOptionsErrorText = u"Failed to save options !";
+inline constexpr INT kHeaderWordId = 30001;
+inline constexpr LPCWSTR kHeaderWordText = u"Today";
+inline constexpr LPCWSTR kHeaderFormat = u"%s : Vantalo";
+inline constexpr COLORREF kHeaderColor = RGB(0, 88, 152);
+inline constexpr int kHeaderHeight = 23;  // times the vertical scale
+
+// The dialog font's height for a device context's LOGPIXELSY: -(dpi / 8),
+// rounded to the nearest.
+constexpr LONG DialogFontHeight(int logPixelsY) { return -static_cast<LONG>(logPixelsY * 0.125 + 0.5); }
+// The header's own font height without the dialog font: -17 * dpi / 144,
+// truncated toward 0.
+constexpr LONG HeaderFontHeight(int logPixelsY) { return -17 * logPixelsY / 144; }

@@ -1,0 +1,3 @@
+#include "pages/about_page.h"
+
+int LoadAboutPage(HWND page) { return SetDlgItemTextW(page, 1034, kVersionText) ? 1 : 0; }
