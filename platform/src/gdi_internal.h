@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -114,6 +115,10 @@ T* GetChecked(const void* handle) {
 // beyond the limits above or for a format the device has no bitmaps of.
 HBITMAP NewBitmap(int width, int height, WORD bitsPerPixel, std::vector<uint32_t> words = {});
 bool IsBitmapFormat(UINT planes, UINT bitsPerPixel);
+
+// Decodes the bytes of a BMP file (bmp_file.cpp says what it accepts); null
+// with ERROR_BAD_FORMAT for anything else.
+HBITMAP DecodeBmp(std::span<const uint8_t> file);
 
 // Stock objects (created on first use).
 HGDIOBJ Stock(int index);
