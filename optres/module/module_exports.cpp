@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "module/module_state.h"
+#include "options/host_interface.h"
+#include "options/options_dialog.h"
 #include "resources/page_templates.h"
 #include "theme/row_layout.h"
 #include "theme/theme_bitmaps.h"
@@ -20,6 +22,9 @@ FARPROC Export(F* function) {
 
 // ordinal, function; in ordinal order.
 const VtModuleExport kExports[] = {
+    {241, Export(&SetHostState)},
+    {242, Export(&SetHostCallbacks)},
+    {243, Export(&OptionsDialogProc)},
     {250, Export(&ComposeOnBackground)},
     {252, Export(&LoadThemeBitmap)},
     {261, Export(&SetThemeResources)},
