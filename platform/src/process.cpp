@@ -65,8 +65,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   size_t nameStart = program.find_last_of(u"\\/") + 1;
   if (program.find(u'.', nameStart) == std::u16string::npos) program += u".exe";
 
-  vt::EmitEvent(nlohmann::json{{"event", "process"}, {"path", vt::ToUtf8(program)}, {"cmdline", vt::ToUtf8(arguments)}}
-                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  nlohmann::ordered_json event{{"event", "process"}, {"path", vt::ToUtf8(program)}, {"cmdline", vt::ToUtf8(arguments)}};
+  vt::EmitEvent(event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 
   vt::ResolvedPath resolved;
   DWORD error = vt::ResolveDevicePath(program, resolved, false);
