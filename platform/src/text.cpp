@@ -6,29 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "paths_internal.h"  // the device's one letter-case folding, shared with file names
+
 namespace {
 
 constexpr size_t kStrsafeMaxChars = 2147483647;  // STRSAFE_MAX_CCH
 constexpr size_t kWsprintfMaxChars = 1024;       // wsprintf's documented output limit, terminator included
-
-// Simple case folding for the scripts the device's languages use: Latin-1,
-// Latin Extended-A, Greek and Cyrillic. Other characters compare as they are.
-constexpr char16_t FoldCase(char16_t c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-  if (c >= 0x100 && c <= 0x137) return static_cast<char16_t>(c | 1);
-  if (c >= 0x139 && c <= 0x148) return static_cast<char16_t>(c + (c & 1));
-  if (c >= 0x14A && c <= 0x177) return static_cast<char16_t>(c | 1);
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x179 && c <= 0x17E) return static_cast<char16_t>(c + (c & 1));
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<char16_t>(c + 32);
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
-static_assert(FoldCase(u'Q') == u'q' && FoldCase(u'\u00C9') == u'\u00E9' && FoldCase(u'\u0416') == u'\u0436');
-static_assert(FoldCase(u'\u00D7') == u'\u00D7' && FoldCase(u'\u0101') == u'\u0101');
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -39,7 +22,7 @@ int CompareFolded(LPCWSTR a, LPCWSTR b, size_t count) {
   a = OrEmpty(a);
   b = OrEmpty(b);
   for (size_t i = 0; i < count; ++i) {
-    int ca = FoldCase(a[i]), cb = FoldCase(b[i]);
+    int ca = vt::FoldCase(a[i]), cb = vt::FoldCase(b[i]);
     if (ca != cb || ca == 0) return Sign(ca - cb);
   }
   return 0;

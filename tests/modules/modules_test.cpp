@@ -103,7 +103,9 @@ TEST_F(Modules, BareNamesResolveOnlyInWindowsAndFilesMustExist) {
     SetLastError(0);
     HMODULE module = LoadLibraryW(c.name);
     EXPECT_EQ(module != nullptr, c.loads) << vt::ToUtf8(c.name);
-    if (!c.loads) EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << vt::ToUtf8(c.name);
+    if (!c.loads) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << vt::ToUtf8(c.name);
+    }
   }
   // A present module exports nothing, and is named as the file system spells it.
   HMODULE ril = LoadLibraryW(u"RIL.DLL");

@@ -8,14 +8,18 @@ extern "C" {
 
 int lstrlenW(LPCWSTR text);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
-// Compares without regard to letter case (ASCII and Latin-1 letters fold).
+// Compares without regard to letter case (Latin, Greek and Cyrillic letters
+// fold as in file names). A null text compares as the empty text.
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 int _wcsicmp(LPCWSTR a, LPCWSTR b);
 int _wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count);
 
-// Formats as the device's wsprintf does: %s (UTF-16 text), %c, %d/%i, %u, %x/%X,
-// %%; flags '-' and '0', width and precision (also '*'), size prefixes h/l ignored.
-// wsprintfW writes at most 1024 characters including the terminator.
+// Formats as the device's wsprintf does: %s (UTF-16 text; %hs and %S narrow),
+// %c, %d/%i, %u, %x/%X, %p, %%; flags '-', '0', '+', ' ', '#'; width and
+// precision (also '*'; on integers the precision is the minimum digit count);
+// size prefixes h (short), l (ignored), ll and I64 (64-bit). An unknown
+// conversion is copied as written. wsprintfW writes at most 1024 characters
+// including the terminator and returns the count before the terminator.
 int wsprintfW(LPWSTR out, LPCWSTR format, ...);
 int wvsprintfW(LPWSTR out, LPCWSTR format, va_list args);
 
