@@ -18,10 +18,23 @@ struct Cursor {
   int64_t position = 0;  // order (values) or id (subkeys) of the record at `index`
 };
 
+// Values read ahead for sequential enumeration: records[0] is at index
+// `first`. A page serves while this process has written nothing since it
+// was read; another process's commits show from the next page on, or when
+// an enumeration starts again at index 0.
+struct ValuePage {
+  bool valid = false;
+  DWORD first = 0;
+  uint64_t writes = 0;
+  bool atEnd = false;  // the key has no value after the page
+  std::vector<vt::reg::ValueRecord> records;
+};
+constexpr size_t kPageValues = 64;
+
 struct OpenKey {
   KeyId id = 0;
   uint64_t generation = 0;  // the hive this handle was opened on
-  Cursor values;
+  ValuePage values;
   Cursor subkeys;
 };
 
@@ -29,6 +42,7 @@ struct HandleTable {
   std::unordered_map<uintptr_t, OpenKey> open;
   uintptr_t next = 0x1000;  // far below the roots' 0x80000000
   OpenKey roots[4];         // roots are never opened or closed
+  uint64_t writes = 0;      // value writes of this process, to age value pages
 };
 
 // Guarded by the hive lock; never destroyed, like the hive.
@@ -49,7 +63,8 @@ OpenKey* Resolve(HKEY key) {
     root.id = static_cast<KeyId>(value - 0x80000000u) + vt::reg::kClassesRootId;
     if (root.generation != vt::reg::HiveGeneration()) {
       root.generation = vt::reg::HiveGeneration();
-      root.values = root.subkeys = Cursor{};
+      root.values = ValuePage{};
+      root.subkeys = Cursor{};
     }
     return &root;
   }
@@ -65,7 +80,7 @@ HKEY NewHandle(KeyId id) {
   }
   uintptr_t value = table.next;
   table.next += 4;
-  table.open[value] = OpenKey{id, vt::reg::HiveGeneration(), {}, {}};
+  table.open[value] = OpenKey{id, vt::reg::HiveGeneration(), ValuePage{}, Cursor{}};
   return reinterpret_cast<HKEY>(value);
 }
 
@@ -113,6 +128,41 @@ LONG PutData(const std::vector<BYTE>& bytes, LPBYTE data, LPDWORD dataBytes) {
   }
   if (data && size) std::memcpy(data, bytes.data(), size);
   *dataBytes = size;
+  return ERROR_SUCCESS;
+}
+
+// The value at `index` through the key's page. The next index steps on from
+// the page; an index again after ERROR_MORE_DATA is served from it; a stale
+// page continues after its record before `index`; only a jump counts from
+// the front.
+LONG PageValue(OpenKey& key, DWORD index, const vt::reg::ValueRecord*& value) {
+  ValuePage& page = key.values;
+  DWORD end = page.first + static_cast<DWORD>(page.records.size());
+  bool fresh = page.valid && page.writes == Handles().writes && index != 0;
+  if (fresh && index >= page.first && index < end) {
+    value = &page.records[index - page.first];
+    return ERROR_SUCCESS;
+  }
+  if (fresh && index == end && page.atEnd) return ERROR_NO_MORE_ITEMS;
+  LONG rc;
+  std::vector<vt::reg::ValueRecord> records;
+  if (page.valid && index == end && !page.records.empty())
+    rc = vt::reg::ValuesAfter(key.id, page.records.back().order, kPageValues, records);
+  else if (page.valid && index > page.first && index < end)
+    rc = vt::reg::ValuesAfter(key.id, page.records[index - page.first - 1].order, kPageValues, records);
+  else
+    rc = vt::reg::ValuesFrom(key.id, index, kPageValues, records);
+  if (rc == ERROR_SUCCESS && records.empty()) rc = ERROR_NO_MORE_ITEMS;
+  if (rc != ERROR_SUCCESS) {
+    page = ValuePage{};
+    return rc;
+  }
+  page.valid = true;
+  page.first = index;
+  page.writes = Handles().writes;
+  page.atEnd = records.size() < kPageValues;
+  page.records = std::move(records);
+  value = &page.records[0];
   return ERROR_SUCCESS;
 }
 
@@ -209,6 +259,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, con
     if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
     std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
     if ((rc = vt::reg::WriteValue(open->id, ValueName(valueName), type, bytes)) != ERROR_SUCCESS) return rc;
+    ++Handles().writes;
   }
   vt::reg::NotifyAfterWrite();
   return ERROR_SUCCESS;
@@ -222,19 +273,9 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameCha
   OpenKey* open = Resolve(key);
   if (!open) return ERROR_INVALID_HANDLE;
   if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
-  vt::reg::ValueRecord value;
-  Cursor& cursor = open->values;
-  // The next index steps on from the cursor; the same index again (after
-  // ERROR_MORE_DATA) finds the record at or after the cursor's; only a jump
-  // counts from the front.
-  if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextValue(open->id, cursor.position, value);
-  else if (cursor.valid && index == cursor.index) rc = vt::reg::NextValue(open->id, cursor.position - 1, value);
-  else rc = vt::reg::ValueAt(open->id, index, value);
-  if (rc != ERROR_SUCCESS) {
-    cursor.valid = false;
-    return rc;
-  }
-  cursor = Cursor{true, index, value.order};
+  const vt::reg::ValueRecord* found = nullptr;
+  if ((rc = PageValue(*open, index, found)) != ERROR_SUCCESS) return rc;
+  const vt::reg::ValueRecord& value = *found;
   if ((rc = PutName(value.name, valueName, valueNameChars)) != ERROR_SUCCESS) return rc;
   if (type) *type = value.type;
   return PutData(value.data, data, dataBytes);
@@ -276,6 +317,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     OpenKey* open = Resolve(key);
     if (!open) return ERROR_INVALID_HANDLE;
     if ((rc = vt::reg::RemoveValue(open->id, ValueName(valueName))) != ERROR_SUCCESS) return rc;
+    ++Handles().writes;
   }
   vt::reg::NotifyAfterWrite();
   return ERROR_SUCCESS;
@@ -295,6 +337,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
     if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
     if ((rc = vt::reg::DeleteKeyTree(id)) != ERROR_SUCCESS) return rc;
+    ++Handles().writes;
   }
   vt::reg::NotifyAfterWrite();
   return ERROR_SUCCESS;

@@ -38,7 +38,7 @@ constexpr auto kRetryBudget = std::chrono::seconds(60);
 struct Hive {
   std::recursive_mutex lock;
   sqlite3* db = nullptr;
-  std::string path;
+  std::string dir;  // the device folder whose hive is open
   uint64_t generation = 0;
   int64_t dataVersion = -1;
   std::unordered_map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
@@ -282,7 +282,7 @@ void CloseHive() {
   hive.statements.clear();
   if (hive.db) sqlite3_close_v2(hive.db);
   hive.db = nullptr;
-  hive.path.clear();
+  hive.dir.clear();
   hive.dataVersion = -1;
   ++hive.generation;
 }
@@ -291,9 +291,10 @@ uint64_t HiveGeneration() { return TheHive().generation; }
 
 LONG OpenHive() {
   Hive& hive = TheHive();
-  std::string path = vt::DeviceDir() + "/registry.db";
-  if (hive.db && hive.path == path) return ERROR_SUCCESS;
+  const std::string& dir = vt::DeviceDir();
+  if (hive.db && hive.dir == dir) return ERROR_SUCCESS;
   CloseHive();
+  std::string path = dir + "/registry.db";
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -314,7 +315,7 @@ LONG OpenHive() {
     CloseHive();
     return rc == kRefused ? refusal : ToError(rc, ERROR_CANTOPEN);
   }
-  hive.path = path;
+  hive.dir = dir;
   HiveChangedElsewhere();  // start counting from now
   return ERROR_SUCCESS;
 }
@@ -416,15 +417,6 @@ void TakeValue(const Statement& s, ValueRecord& value) {
   value.data = s.Blob(3);
 }
 
-LONG StepValue(Statement& s, ValueRecord& value, LONG none) {
-  int rc = s.Step();
-  if (rc == SQLITE_ROW) {
-    TakeValue(s, value);
-    return ERROR_SUCCESS;
-  }
-  return rc == SQLITE_DONE ? none : ToError(rc, ERROR_CANTREAD);
-}
-
 LONG StepSubkey(Statement& s, SubkeyRecord& subkey) {
   int rc = s.Step();
   if (rc == SQLITE_ROW) {
@@ -442,7 +434,12 @@ LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, key);
   s.Bind(2, FoldName(name));
-  return StepValue(s, value, ERROR_FILE_NOT_FOUND);
+  int rc = s.Step();
+  if (rc == SQLITE_ROW) {
+    TakeValue(s, value);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
 }
 
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
@@ -477,20 +474,36 @@ LONG RemoveValue(KeyId key, std::u16string_view name) {
   return sqlite3_changes(Db()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
-LONG NextValue(KeyId key, int64_t afterOrder, ValueRecord& value) {
-  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND ord > ?2 ORDER BY ord LIMIT 1");
+namespace {
+
+LONG StepValues(Statement& s, size_t limit, std::vector<ValueRecord>& values) {
+  values.clear();
+  int rc = SQLITE_ROW;
+  while (values.size() < limit && (rc = s.Step()) == SQLITE_ROW) {
+    values.emplace_back();
+    TakeValue(s, values.back());
+  }
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? ERROR_SUCCESS : ToError(rc, ERROR_CANTREAD);
+}
+
+}  // namespace
+
+LONG ValuesAfter(KeyId key, int64_t afterOrder, size_t limit, std::vector<ValueRecord>& values) {
+  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND ord > ?2 ORDER BY ord LIMIT ?3");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, key);
   s.Bind(2, afterOrder);
-  return StepValue(s, value, ERROR_NO_MORE_ITEMS);
+  s.Bind(3, static_cast<int64_t>(limit));
+  return StepValues(s, limit, values);
 }
 
-LONG ValueAt(KeyId key, DWORD index, ValueRecord& value) {
-  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 ORDER BY ord LIMIT 1 OFFSET ?2");
+LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& values) {
+  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 ORDER BY ord LIMIT ?3 OFFSET ?2");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, key);
   s.Bind(2, static_cast<int64_t>(index));
-  return StepValue(s, value, ERROR_NO_MORE_ITEMS);
+  s.Bind(3, static_cast<int64_t>(limit));
+  return StepValues(s, limit, values);
 }
 
 LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey) {

@@ -59,10 +59,11 @@ LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value);
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data);
 LONG RemoveValue(KeyId key, std::u16string_view name);
 
-// Enumeration: the first record after `afterOrder` (0 = from the start), or
-// the record at a position counted from the start.
-LONG NextValue(KeyId key, int64_t afterOrder, ValueRecord& value);
-LONG ValueAt(KeyId key, DWORD index, ValueRecord& value);
+// Enumeration: up to `limit` values in order after `afterOrder`, or from a
+// position counted from the start; fewer than `limit` means the key ends.
+LONG ValuesAfter(KeyId key, int64_t afterOrder, size_t limit, std::vector<ValueRecord>& values);
+LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& values);
+// Subkeys one at a time: the first after `afterId`, or at a position.
 LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey);
 LONG SubkeyAt(KeyId key, DWORD index, SubkeyRecord& subkey);
 

@@ -215,6 +215,9 @@ TEST_F(RegistryTest, EnumerationStepsOnFromItsCursorAndAlsoJumps) {
   ASSERT_EQ(RegDeleteValueW(key, u"v3"), ERROR_SUCCESS);
   EXPECT_EQ(at(3), 4);
   EXPECT_EQ(at(4), 5);
+  // A write between two steps shows in the next step, read-ahead or not.
+  Set(key, u"v21", REG_DWORD, {99, 0, 0, 0});
+  EXPECT_EQ(at(20), 99);
   RegCloseKey(key);
 }
 
