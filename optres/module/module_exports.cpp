@@ -17,7 +17,8 @@ namespace {
 
 template <typename F>
 FARPROC Export(F* function) {
-  return reinterpret_cast<FARPROC>(function);
+  // Through void (*)(): the loader's FARPROC stands for every signature.
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
 }
 
 // ordinal, function; in ordinal order.
