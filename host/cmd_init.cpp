@@ -238,7 +238,8 @@ int RunInit(const GlobalOptions& global, const InitOptions& o) {
     Fail(error);
     return kExitFailed;
   }
-  std::cout << nlohmann::json{{"device", dir}, {"created", !existed}}.dump() << std::endl;
+  nlohmann::ordered_json result{{"device", dir}, {"created", !existed}};
+  std::cout << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
   return kExitOk;
 }
 
