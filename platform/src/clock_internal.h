@@ -2,13 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "vt/base.h"
+
 // Called after every move of the virtual clock with the new local time in ms
 // since 1601, on the thread that moved it (the window manager fires its due
 // timers here). One hook per process; nullptr removes it.
 using VtClockAdvanceHook = void (*)(uint64_t nowMs);
 void VtSetClockAdvanceHook(VtClockAdvanceHook hook);
 
-// Moves the virtual clock (no effect on the host clock), wakes kernel waits
-// whose time-out follows the clock, and calls the hook. Sleep and a script's
-// `wait` both go through here.
+// Moves the virtual clock and calls the hook; does nothing on the host clock.
+// Sleep, timed waits and a script's `wait` all go through here.
 void VtAdvanceDeviceClock(uint64_t milliseconds);
+
+// Called at the start of every Sleep with its duration, on the sleeping
+// thread, before the clock moves (a program's runner records the call).
+using VtSleepObserver = void (*)(DWORD milliseconds);
+void VtSetSleepObserver(VtSleepObserver observer);

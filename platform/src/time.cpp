@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "clock_internal.h"
-#include "handles_internal.h"
 #include "vt/device.h"
 #include "vt/kernel.h"
 
 namespace {
 
 std::atomic<VtClockAdvanceHook> advanceHook{nullptr};
+std::atomic<VtSleepObserver> sleepObserver{nullptr};
 
 constexpr uint64_t kUnixEpochMsSince1601 = 11644473600000ull;
 constexpr int64_t kMsPerDay = 86400000;
@@ -75,11 +75,11 @@ uint64_t RealMs() {
 }  // namespace
 
 void VtSetClockAdvanceHook(VtClockAdvanceHook hook) { advanceHook.store(hook); }
+void VtSetSleepObserver(VtSleepObserver observer) { sleepObserver.store(observer); }
 
 void VtAdvanceDeviceClock(uint64_t milliseconds) {
   if (!vt::ClockIsVirtual()) return;
   vt::AdvanceClock(milliseconds);
-  vt::kernel::NotifyStateChange();
   if (VtClockAdvanceHook hook = advanceHook.load()) hook(vt::ClockMilliseconds());
 }
 
@@ -105,6 +105,7 @@ DWORD GetTickCount() {
 // Under a virtual clock Sleep moves the clock instead of waiting, so a scripted
 // run never waits for real.
 void Sleep(DWORD milliseconds) {
+  if (VtSleepObserver observer = sleepObserver.load()) observer(milliseconds);
   if (vt::ClockIsVirtual()) {
     VtAdvanceDeviceClock(milliseconds);
     return;

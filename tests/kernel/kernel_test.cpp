@@ -152,6 +152,7 @@ class VirtualClock : public DeviceTest {
   }
   void TearDown() override {
     VtSetClockAdvanceHook(nullptr);
+    VtSetSleepObserver(nullptr);
     vt::UseVirtualClock(false);
     DeviceTest::TearDown();
   }
@@ -159,6 +160,8 @@ class VirtualClock : public DeviceTest {
 
 std::vector<uint64_t> hookCalls;
 void RecordAdvance(uint64_t now) { hookCalls.push_back(now); }
+std::vector<DWORD> sleeps;
+void RecordSleep(DWORD ms) { sleeps.push_back(ms); }
 
 TEST_F(VirtualClock, SleepAndTimedWaitsMoveTheClockAndCallTheHook) {
   Start("2007-03-15 07:05:09");
@@ -174,6 +177,7 @@ TEST_F(VirtualClock, SleepAndTimedWaitsMoveTheClockAndCallTheHook) {
 
   hookCalls.clear();
   VtSetClockAdvanceHook(RecordAdvance);
+  VtSetSleepObserver(RecordSleep);
   uint64_t before = vt::ClockMilliseconds();
   DWORD ticks = GetTickCount();
   Sleep(1500);
@@ -188,6 +192,7 @@ TEST_F(VirtualClock, SleepAndTimedWaitsMoveTheClockAndCallTheHook) {
   EXPECT_EQ(WaitForSingleObject(never, 250), WAIT_TIMEOUT);  // spent on the clock, not waited for
   EXPECT_EQ(vt::ClockMilliseconds(), before + 1750);
   EXPECT_EQ(hookCalls.size(), 2u);
+  EXPECT_EQ(sleeps, std::vector<DWORD>{1500});  // a timed wait is no Sleep call
 }
 
 TEST_F(VirtualClock, DatesRollOverLeapDaysAndYears) {
