@@ -22,7 +22,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <unordered_map>
 
@@ -38,6 +41,7 @@ constexpr auto kRetryBudget = std::chrono::seconds(60);
 struct Hive {
   std::recursive_mutex lock;
   sqlite3* db = nullptr;
+  pid_t opener = 0;  // a forked child must not close its parent's connection
   std::string dir;  // the device folder whose hive is open
   uint64_t generation = 0;
   int64_t dataVersion = -1;
@@ -303,6 +307,15 @@ LONG OpenHive() {
     return ERROR_CANTOPEN;
   }
   hive.db = db;
+  hive.opener = getpid();
+  // Closing the last connection folds the log into registry.db, so that a
+  // device folder left behind by a tool is one self-contained file.
+  static bool closeAtExit = std::atexit([] {
+                              Hive& h = TheHive();
+                              std::lock_guard<std::recursive_mutex> guard(h.lock);
+                              if (h.db && h.opener == getpid()) CloseHive();
+                            }) == 0;
+  (void)closeAtExit;
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // The encoding takes effect only when the file is created.
