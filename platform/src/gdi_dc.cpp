@@ -61,8 +61,10 @@ void Fill(Target& target, RECT rect, COLORREF color) {
   for (LONG y = r.top; y < r.bottom; ++y) std::fill(target.pixels->row(y) + r.left, target.pixels->row(y) + r.right, word);
 }
 
+LOGFONTW Describe(const FontObject& font) { return font.system ? SystemFontDescription() : font.font; }
+
 LOGFONTW FontOf(const DcObject& dc) {
-  if (const FontObject* font = Get<FontObject>(dc.font)) return font->font;
+  if (const FontObject* font = Get<FontObject>(dc.font)) return Describe(*font);
   return SystemFontDescription();
 }
 

@@ -66,6 +66,7 @@ struct PenObject {
 
 struct FontObject {
   LOGFONTW font{};
+  bool system = false;  // the stock system font: described from the current profile
 };
 
 enum class DcKind : uint8_t { Memory, Surface };
@@ -143,7 +144,8 @@ inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.t
 // Fills a rectangle of DC coordinates, clipped to the target.
 void Fill(Target& target, RECT rect, COLORREF color);
 
-// The font a DC draws with: the selected one, else the system font.
+// A font's description; the font a DC draws with (the selected one, else the system font).
+LOGFONTW Describe(const FontObject& font);
 LOGFONTW FontOf(const DcObject& dc);
 
 // The text renderer. Metrics and advances are derived from the font's height

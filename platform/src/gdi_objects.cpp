@@ -131,7 +131,7 @@ HGDIOBJ Stock(int index) {
     case WHITE_PEN: made = Insert(PenObject{PS_SOLID, 1, 0x00FFFFFF}, true); break;
     case BLACK_PEN: made = Insert(PenObject{PS_SOLID, 1, 0x00000000}, true); break;
     case NULL_PEN: made = Insert(PenObject{PS_NULL, 1, 0}, true); break;
-    case SYSTEM_FONT: case DEFAULT_GUI_FONT: made = Insert(FontObject{SystemFontDescription()}, true); break;
+    case SYSTEM_FONT: case DEFAULT_GUI_FONT: made = Insert(FontObject{SystemFontDescription(), true}, true); break;
     default: return nullptr;
   }
   stock.objects[index] = made;
@@ -233,7 +233,10 @@ int GetObjectW(HGDIOBJ object, int bytes, LPVOID out) {
                     b->planes, b->bitsPerPixel, nullptr};
       return CopyOut(&record, sizeof record, bytes, out);
     }
-    if (auto* f = std::get_if<FontObject>(found)) return CopyOut(&f->font, sizeof f->font, bytes, out);
+    if (auto* f = std::get_if<FontObject>(found)) {
+      LOGFONTW record = Describe(*f);
+      return CopyOut(&record, sizeof record, bytes, out);
+    }
     if (auto* p = std::get_if<PenObject>(found)) {
       LOGPEN record{static_cast<UINT>(p->style), POINT{p->width, 0}, p->color};
       return CopyOut(&record, sizeof record, bytes, out);

@@ -1,0 +1,168 @@
+// Blits: copies clipped to the destination, stretching, the transparent blit,
+// and DCs over the screen surface.
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "canvas.h"
+#include "vt/draw_log.h"
+#include "vt/windows.h"
+#include "../../platform/src/gdi_internal.h"  // surface DCs of the window manager
+
+namespace {
+
+using vt::test::Canvas;
+using vt::test::Rows;
+
+// Source pixel (x, y) is colour 10 * y + x + 1, so every pixel says where it came from.
+void Number(Canvas& canvas, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) SetPixel(canvas.dc, x, y, static_cast<COLORREF>(10 * y + x + 1));
+}
+
+class GdiBlitTest : public vt::test::DeviceTest {};
+
+TEST_F(GdiBlitTest, BitBltCopiesAndClipsToTheDestination) {
+  Canvas source(3, 3), dest(4, 4);
+  Number(source, 3, 3);
+  struct Case {
+    const char* what;
+    int x, y, width, height, sx, sy;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {"inside", 1, 1, 2, 2, 0, 0, {{0, 0, 0, 0}, {0, 1, 2, 0}, {0, 11, 12, 0}, {0, 0, 0, 0}}},
+      {"past the right and bottom", 2, 2, 3, 3, 0, 0, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 2}, {0, 0, 11, 12}}},
+      {"from above the left", -1, -2, 3, 3, 0, 0, {{22, 23, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      // Source pixels outside the source leave the destination as it was.
+      {"source partly outside", 0, 0, 4, 2, 1, 2, {{22, 23, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"wholly outside", 10, 10, 5, 5, 0, 0, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"huge extents", INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX, INT_MIN / 2, INT_MIN / 2,
+       {{1, 2, 3, 0}, {11, 12, 13, 0}, {21, 22, 23, 0}, {0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dest.fill(0);
+    EXPECT_TRUE(BitBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sx, c.sy, SRCCOPY));
+    EXPECT_EQ(dest.rows(), c.expected);
+  }
+}
+
+TEST_F(GdiBlitTest, OverlappingCopyWithinOneBitmapReadsBeforeWriting) {
+  Canvas canvas(4, 1);
+  Number(canvas, 4, 1);
+  EXPECT_TRUE(BitBlt(canvas.dc, 1, 0, 3, 1, canvas.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(canvas.rows(), (Rows{{1, 1, 2, 3}}));
+  EXPECT_TRUE(BitBlt(canvas.dc, 0, 0, 3, 1, canvas.dc, 1, 0, SRCCOPY));
+  EXPECT_EQ(canvas.rows(), (Rows{{1, 2, 3, 3}}));
+}
+
+TEST_F(GdiBlitTest, RasterOperationsWithoutSource) {
+  Canvas canvas(3, 1);
+  EXPECT_TRUE(BitBlt(canvas.dc, 0, 0, 2, 1, nullptr, 0, 0, WHITENESS));
+  EXPECT_EQ(canvas.rows(), (Rows{{0xFFFFFF, 0xFFFFFF, 0}}));
+  EXPECT_TRUE(PatBlt(canvas.dc, 1, 0, 5, 1, BLACKNESS));
+  EXPECT_EQ(canvas.rows(), (Rows{{0xFFFFFF, 0, 0}}));
+  HBRUSH brush = CreateSolidBrush(RGB(9, 8, 7));
+  HGDIOBJ old = SelectObject(canvas.dc, brush);
+  EXPECT_TRUE(PatBlt(canvas.dc, 2, 0, -1, 1, PATCOPY));  // negative extent: the pixel left of x
+  EXPECT_EQ(canvas.rows(), (Rows{{0xFFFFFF, RGB(9, 8, 7), 0}}));
+  SelectObject(canvas.dc, old);
+  DeleteObject(brush);
+  EXPECT_FALSE(BitBlt(canvas.dc, 0, 0, 1, 1, canvas.dc, 0, 0, 0x00660046));  // SRCINVERT: not supported
+  EXPECT_FALSE(BitBlt(canvas.dc, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));       // a copy needs a source
+}
+
+TEST_F(GdiBlitTest, StretchBltHalvesDoublesAndMirrors) {
+  Canvas source(4, 4);
+  Number(source, 4, 4);
+  Canvas half(2, 2);
+  EXPECT_TRUE(StretchBlt(half.dc, 0, 0, 2, 2, source.dc, 0, 0, 4, 4, SRCCOPY));
+  EXPECT_EQ(half.rows(), (Rows{{1, 3}, {21, 23}}));
+
+  Canvas small(2, 2);
+  Number(small, 2, 2);
+  Canvas twice(4, 4);
+  EXPECT_TRUE(StretchBlt(twice.dc, 0, 0, 4, 4, small.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(twice.rows(), (Rows{{1, 1, 2, 2}, {1, 1, 2, 2}, {11, 11, 12, 12}, {11, 11, 12, 12}}));
+
+  Canvas mirrored(2, 2);
+  EXPECT_TRUE(StretchBlt(mirrored.dc, 2, 0, -2, 2, small.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(mirrored.rows(), (Rows{{2, 1}, {12, 11}}));
+  EXPECT_TRUE(StretchBlt(mirrored.dc, 0, 0, 2, 2, small.dc, 0, 0, 0, 2, SRCCOPY));  // nothing to copy
+}
+
+TEST_F(GdiBlitTest, TransparentImageLeavesOutTheKeyColour) {
+  Canvas source(2, 2);
+  SetPixel(source.dc, 0, 0, RGB(255, 255, 255));
+  SetPixel(source.dc, 1, 0, RGB(255, 0, 0));
+  SetPixel(source.dc, 0, 1, RGB(2, 2, 2));
+  SetPixel(source.dc, 1, 1, RGB(255, 255, 255));
+  const COLORREF bg = RGB(0, 0, 255);
+  Canvas dest(4, 4);
+  // The source given as a DC and as a bitmap handle gives one result.
+  for (HANDLE from : {static_cast<HANDLE>(source.dc), static_cast<HANDLE>(source.bitmap)}) {
+    dest.fill(bg);
+    EXPECT_TRUE(TransparentImage(dest.dc, 0, 0, 2, 2, from, 0, 0, 2, 2, RGB(255, 255, 255)));
+    EXPECT_EQ(dest.rows(), (Rows{{bg, 0x0000FF, bg, bg}, {0x020202, bg, bg, bg}, {bg, bg, bg, bg}, {bg, bg, bg, bg}}));
+  }
+  dest.fill(bg);
+  EXPECT_TRUE(TransparentImage(dest.dc, 0, 0, 4, 4, source.bitmap, 0, 0, 2, 2, RGB(2, 2, 2)));
+  const COLORREF w = 0xFFFFFF, r = 0x0000FF;
+  EXPECT_EQ(dest.rows(), (Rows{{w, w, r, r}, {w, w, r, r}, {bg, bg, w, w}, {bg, bg, w, w}}));
+  EXPECT_FALSE(TransparentImage(dest.dc, 0, 0, -2, 2, source.bitmap, 0, 0, 2, 2, 0));
+  EXPECT_FALSE(TransparentImage(dest.dc, 0, 0, 2, 2, reinterpret_cast<HANDLE>(0x4321), 0, 0, 2, 2, 0));
+  // A bitmap selected in a DC is still a valid source by handle.
+  EXPECT_TRUE(TransparentImage(dest.dc, 3, 3, 2, 2, source.bitmap, 0, 0, 2, 2, 0));
+}
+
+TEST_F(GdiBlitTest, PixelsOutsideTheSurfaceAreInvalid) {
+  Canvas canvas(2, 2);
+  EXPECT_EQ(SetPixel(canvas.dc, 1, 1, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(canvas.dc, 1, 1), RGB(1, 2, 3));
+  for (POINT p : {POINT{2, 0}, POINT{0, 2}, POINT{-1, 0}, POINT{INT_MIN, INT_MAX}}) {
+    EXPECT_EQ(SetPixel(canvas.dc, p.x, p.y, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), CLR_INVALID);
+  }
+}
+
+TEST_F(GdiBlitTest, SurfaceDcsDrawIntoTheScreenAtTheirOriginWithinTheirClip) {
+  HDC window = VtCreateSurfaceDC(POINT{10, 20}, RECT{12, 22, 15, 24});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(VtIsSurfaceDC(window));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{-100, -100, 100, 100};
+  EXPECT_EQ(FillRect(window, &all, red), 1);
+  int w = 0, h = 0;
+  std::vector<uint32_t> screen;
+  vt::ReadScreenPixels(w, h, screen);
+  ASSERT_EQ(w, 240);
+  ASSERT_EQ(h, 320);
+  int painted = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (screen[y * w + x] == 0x0000FF) {
+        ++painted;
+        EXPECT_TRUE(x >= 12 && x < 15 && y >= 22 && y < 24) << x << "," << y;
+      }
+  EXPECT_EQ(painted, 6);
+  // DC coordinates are relative to the origin; outside the clip reads invalid.
+  EXPECT_EQ(GetPixel(window, 2, 2), 0x0000FFu);
+  EXPECT_EQ(GetPixel(window, 0, 0), CLR_INVALID);
+
+  // Moving the DC moves where it draws; the screen DC sees everything.
+  EXPECT_TRUE(VtSetSurfaceDC(window, POINT{0, 0}, RECT{0, 0, 240, 320}));
+  EXPECT_EQ(GetPixel(window, 12, 22), 0x0000FFu);
+  HDC screenDc = GetDC(nullptr);
+  Canvas copy(3, 2);
+  EXPECT_TRUE(BitBlt(copy.dc, 0, 0, 3, 2, screenDc, 12, 22, SRCCOPY));
+  EXPECT_EQ(copy.rows(), (Rows{{0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}}));
+  EXPECT_EQ(ReleaseDC(nullptr, screenDc), 1);
+  EXPECT_FALSE(VtSetSurfaceDC(copy.dc, POINT{0, 0}, RECT{}));  // a memory DC has no origin
+  EXPECT_TRUE(DeleteDC(window));
+  DeleteObject(red);
+}
+
+}  // namespace

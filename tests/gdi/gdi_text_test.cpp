@@ -1,0 +1,246 @@
+// Text: metrics, extents, DrawTextW's layout and return values, its pixels,
+// and the draw-text observer.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "device_fixture.h"
+#include "vt/draw_log.h"
+#include "vt/windows.h"
+
+namespace {
+
+using vt::test::Canvas;
+
+class GdiTextTest : public vt::test::DeviceTest {
+ protected:
+  void TearDown() override {
+    vt::SetDrawTextObserver({});
+    DeviceTest::TearDown();
+  }
+};
+
+HFONT MakeFont(LONG height, LONG weight = FW_NORMAL, std::u16string face = u"Tahoma") {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
+TEST_F(GdiTextTest, MetricsFollowTheFontHeight) {
+  Canvas canvas(1, 1);
+  struct Case {
+    LONG lfHeight;
+    LONG tmHeight;  // < 0: character height plus internal leading; > 0: the cell itself
+  };
+  const Case cases[] = {{-11, 13}, {-22, 26}, {48, 48}, {16, 16}, {0, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lfHeight);
+    HFONT font = MakeFont(c.lfHeight);
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, c.tmHeight);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    if (c.lfHeight < 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.lfHeight);
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+    EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    // A variable-pitch outline font says so with TMPF_FIXED_PITCH set.
+    EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_FIXED_PITCH | TMPF_TRUETYPE), TMPF_FIXED_PITCH | TMPF_TRUETYPE);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"abcd", 4, &size));
+    EXPECT_EQ(size.cx, 4 * tm.tmAveCharWidth);
+    EXPECT_EQ(size.cy, tm.tmHeight);
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+  }
+  SIZE size{-1, -1};
+  EXPECT_TRUE(GetTextExtentPoint32W(canvas.dc, nullptr, 0, &size));
+  EXPECT_EQ(size.cx, 0);
+  EXPECT_FALSE(GetTextExtentPoint32W(canvas.dc, u"ab", -1, &size));
+  EXPECT_FALSE(GetTextMetricsW(canvas.dc, nullptr));
+}
+
+TEST_F(GdiTextTest, BoldIsWider) {
+  Canvas canvas(1, 1);
+  TEXTMETRICW normal{}, bold{};
+  HFONT a = MakeFont(48, FW_NORMAL), b = MakeFont(48, FW_BOLD);
+  SelectObject(canvas.dc, a);
+  GetTextMetricsW(canvas.dc, &normal);
+  SelectObject(canvas.dc, b);
+  GetTextMetricsW(canvas.dc, &bold);
+  EXPECT_GT(bold.tmAveCharWidth, normal.tmAveCharWidth);
+  EXPECT_EQ(bold.tmWeight, FW_BOLD);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+// With Tahoma -11 a line is 13 pixels high and every character 5 wide.
+TEST_F(GdiTextTest, LayoutMeasuresLinesAndWraps) {
+  Canvas canvas(1, 1);
+  HFONT font = MakeFont(-11);
+  SelectObject(canvas.dc, font);
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    RECT rect;
+    int result;
+    RECT calculated;
+  };
+  const UINT calc = DT_CALCRECT;
+  const Case cases[] = {
+      // text                    format                              rect              result  calculated
+      {u"abc", calc | DT_SINGLELINE, {10, 20, 100, 100}, 13, {10, 20, 25, 33}},
+      {u"aaa bbb ccc", calc | DT_WORDBREAK, {0, 0, 40, 0}, 26, {0, 0, 35, 26}},
+      {u"abcdefghij xy", calc | DT_WORDBREAK, {0, 0, 20, 0}, 26, {0, 0, 50, 26}},  // a long word widens
+      {u"one\ntwo\r\nthree", calc, {0, 0, 1, 1}, 39, {0, 0, 25, 39}},
+      {u"one\n", calc, {0, 0, 1, 1}, 13, {0, 0, 15, 13}},
+      {u"&File", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, 20, 13}},
+      {u"&File", calc | DT_SINGLELINE | DT_NOPREFIX, {0, 0, 0, 0}, 13, {0, 0, 25, 13}},
+      {u"a&&b", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, 15, 13}},
+      {u"", calc | DT_SINGLELINE, {5, 5, 9, 9}, 0, {5, 5, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vt::ToUtf8(c.text));
+    RECT rect = c.rect;
+    EXPECT_EQ(DrawTextW(canvas.dc, c.text, -1, &rect, c.format), c.result);
+    EXPECT_EQ(rect.left, c.calculated.left);
+    EXPECT_EQ(rect.top, c.calculated.top);
+    EXPECT_EQ(rect.right, c.calculated.right);
+    EXPECT_EQ(rect.bottom, c.calculated.bottom);
+  }
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+TEST_F(GdiTextTest, VerticalAlignmentActsOnlyOnASingleLine) {
+  Canvas canvas(100, 40);
+  HFONT font = MakeFont(-11);
+  SelectObject(canvas.dc, font);
+  struct Case {
+    UINT format;
+    RECT rect;
+    int result;  // the offset from the top to the text's bottom with DT_VCENTER / DT_BOTTOM on one line
+  };
+  const Case cases[] = {
+      {DT_SINGLELINE | DT_VCENTER, {0, 0, 100, 33}, 23},
+      {DT_SINGLELINE | DT_BOTTOM, {0, 0, 100, 40}, 40},
+      {DT_VCENTER, {0, 0, 100, 33}, 13},  // no single line: the text stays at the top
+      {DT_SINGLELINE, {0, 0, 100, 33}, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    RECT rect = c.rect;
+    EXPECT_EQ(DrawTextW(canvas.dc, u"Today", -1, &rect, c.format), c.result);
+  }
+  RECT rect{0, 0, 10, 10};
+  EXPECT_EQ(DrawTextW(canvas.dc, nullptr, 3, &rect, 0), 0);
+  EXPECT_EQ(DrawTextW(canvas.dc, u"x", 1, nullptr, 0), 0);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+// Pixels a text draws: in its rectangle only, placed by its alignment, with
+// the background box only in OPAQUE mode.
+TEST_F(GdiTextTest, DrawnPixelsStayInTheRectangleAndFollowTheAlignment) {
+  Canvas canvas(60, 30);
+  HFONT font = MakeFont(-11);
+  SelectObject(canvas.dc, font);
+  const COLORREF bg = 0x00FF00, fg = 0xFFFFFF;
+  SetTextColor(canvas.dc, fg);
+  SetBkColor(canvas.dc, bg);
+  auto columnsOf = [&](COLORREF colour, int& first, int& last, int& outside, const RECT& r) {
+    first = INT32_MAX;
+    last = -1;
+    outside = 0;
+    auto rows = canvas.rows();
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (rows[y][x] == colour) {
+          bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          if (!in) ++outside;
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+  };
+  struct Case {
+    UINT format;
+    int firstColumn;  // where the 10-pixel background box of "ab" starts
+  };
+  for (Case c : {Case{DT_LEFT, 10}, Case{DT_CENTER, 20}, Case{DT_RIGHT, 30}}) {
+    SCOPED_TRACE(c.format);
+    canvas.fill(0);
+    RECT rect{10, 5, 40, 25};
+    DrawTextW(canvas.dc, u"ab", -1, &rect, c.format | DT_SINGLELINE);
+    int first, last, outside;
+    columnsOf(bg, first, last, outside, rect);
+    EXPECT_EQ(first, c.firstColumn);
+    EXPECT_EQ(last, c.firstColumn + 9);
+    EXPECT_EQ(outside, 0);
+    columnsOf(fg, first, last, outside, rect);
+    EXPECT_GE(first, c.firstColumn);
+    EXPECT_LE(last, c.firstColumn + 9);
+  }
+  // A long text is clipped to its rectangle; transparent mode paints no box.
+  canvas.fill(0);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  RECT small{5, 5, 20, 12};
+  DrawTextW(canvas.dc, u"a very long line of text", -1, &small, DT_SINGLELINE);
+  int first, last, outside;
+  columnsOf(fg, first, last, outside, small);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GE(last, first);  // something was drawn
+  columnsOf(bg, first, last, outside, small);
+  EXPECT_EQ(last, -1);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+TEST_F(GdiTextTest, ObserverRecordsEveryDrawnText) {
+  std::vector<vt::DrawTextRecord> seen;
+  vt::SetDrawTextObserver([&](const vt::DrawTextRecord& r) { seen.push_back(r); });
+  Canvas canvas(240, 100);
+  HFONT font = MakeFont(-11, FW_SEMIBOLD);
+  SelectObject(canvas.dc, font);
+  SetTextColor(canvas.dc, RGB(0, 88, 152));
+  RECT rect{8, 0, 232, 23};
+  EXPECT_GT(DrawTextW(canvas.dc, u"Today : Vantalo", -1, &rect, DT_VCENTER), 0);
+  RECT part{0, 60, 240, 100};
+  DrawTextW(canvas.dc, u"07:05.09 and more", 8, &part, DT_CENTER | DT_SINGLELINE);
+  RECT measure{0, 0, 0, 0};
+  DrawTextW(canvas.dc, u"not drawn", -1, &measure, DT_CALCRECT);  // measuring draws nothing
+  HDC screen = GetDC(nullptr);
+  SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  RECT onScreen{0, 0, 240, 20};
+  DrawTextW(screen, u"&Menu", -1, &onScreen, DT_SINGLELINE);
+  ReleaseDC(nullptr, screen);
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, u"Today : Vantalo");
+  EXPECT_EQ(seen[0].rect.left, 8);
+  EXPECT_EQ(seen[0].rect.bottom, 23);
+  EXPECT_EQ(seen[0].format, DT_VCENTER);
+  EXPECT_EQ(seen[0].fontHeight, -11);
+  EXPECT_EQ(seen[0].fontWeight, FW_SEMIBOLD);
+  EXPECT_EQ(seen[0].fontFace, u"Tahoma");
+  EXPECT_EQ(seen[0].color, RGB(0, 88, 152));
+  EXPECT_FALSE(seen[0].toScreen);
+  EXPECT_EQ(seen[1].text, u"07:05.09");
+  EXPECT_EQ(seen[1].rect.top, 60);
+  EXPECT_EQ(seen[2].text, u"&Menu");  // as passed, prefix and all
+  EXPECT_EQ(seen[2].fontHeight, -12);
+  EXPECT_TRUE(seen[2].toScreen);
+
+  // An observer that throws costs the drawing nothing.
+  vt::SetDrawTextObserver([](const vt::DrawTextRecord&) { throw 1; });
+  RECT again{0, 0, 100, 20};
+  EXPECT_EQ(DrawTextW(canvas.dc, u"x", -1, &again, DT_SINGLELINE), 13);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+}  // namespace
