@@ -44,7 +44,9 @@ TEST_F(GdiTextTest, MetricsFollowTheFontHeight) {
     ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
     EXPECT_EQ(tm.tmHeight, c.tmHeight);
     EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
-    if (c.lfHeight < 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.lfHeight);
+    if (c.lfHeight < 0) {
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.lfHeight);
+    }
     EXPECT_GT(tm.tmAveCharWidth, 0);
     EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
     EXPECT_EQ(tm.tmWeight, FW_NORMAL);
