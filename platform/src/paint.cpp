@@ -1,0 +1,148 @@
+// Painting: update regions, WM_PAINT, and the DCs of windows, which draw into
+// the screen surface at the window's client area, clipped to it and to every
+// ancestor's client area.
+#include <algorithm>
+
+#include "gdi_internal.h"
+#include "vt/device.h"
+#include "window_internal.h"
+
+namespace vt::wm {
+namespace {
+
+// Windows waiting for WM_PAINT, in the order they were invalidated. A window
+// is listed at most once (its invalid flag says whether it still waits).
+std::vector<HWND>& Pending() {
+  static std::vector<HWND> pending;
+  return pending;
+}
+
+RECT ScreenClip(const Window* window) {
+  const auto& profile = Profile();
+  RECT clip{0, 0, profile.screenWidth, profile.screenHeight};
+  for (const Window* w = window; w; w = w->parent) {
+    POINT origin = ClientOrigin(w);
+    RECT client = ClientRect(w);
+    OffsetRect(&client, origin.x, origin.y);
+    IntersectRect(&clip, &clip, &client);
+  }
+  return clip;
+}
+
+void Invalidate(Window* window, const RECT* rect, bool erase) {
+  RECT client = ClientRect(window);
+  RECT area = client;
+  if (rect) IntersectRect(&area, rect, &client);
+  if (window->invalid) {
+    UnionRect(&window->updateRect, &window->updateRect, &area);
+  } else {
+    window->updateRect = area;
+    window->invalid = true;
+    auto& pending = Pending();
+    if (std::find(pending.begin(), pending.end(), window->handle) == pending.end())
+      pending.push_back(window->handle);
+  }
+  window->erase = window->erase || erase;
+}
+
+}  // namespace
+
+bool TakePaint(MSG& msg, HWND filter) {
+  auto& pending = Pending();
+  for (size_t i = 0; i < pending.size();) {
+    Window* window = Find(pending[i]);
+    if (!window || !window->invalid) {
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (IsVisible(window) && (!filter || window->handle == filter || IsChild(filter, window->handle))) {
+      msg = MSG{window->handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+void ForgetPaint(Window* window) {
+  window->invalid = false;
+  auto& pending = Pending();
+  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
+}
+
+}  // namespace vt::wm
+
+using namespace vt::wm;
+
+extern "C" {
+
+HDC GetDC(HWND handle) {
+  if (!handle) return VtGetScreenDC();
+  Window* window = FindChecked(handle);
+  if (!window) return nullptr;
+  return VtCreateSurfaceDC(ClientOrigin(window), ScreenClip(window));
+}
+
+HDC GetWindowDC(HWND handle) { return GetDC(handle); }
+
+int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+
+HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
+  Window* window = FindChecked(handle);
+  if (!window || !paint) return nullptr;
+  *paint = PAINTSTRUCT{};
+  paint->rcPaint = window->invalid ? window->updateRect : ClientRect(window);
+  bool erase = window->erase;
+  window->invalid = false;
+  window->erase = false;
+  HDC dc = GetDC(handle);
+  paint->hdc = dc;
+  if (erase && dc) paint->fErase = Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
+  if (paint && paint->hdc) ReleaseDC(handle, paint->hdc);
+  return TRUE;
+}
+
+// A null window invalidates every top-level window.
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+  if (!handle) {
+    for (Window* top : TopLevels()) Invalidate(top, nullptr, erase != FALSE);
+    return TRUE;
+  }
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  Invalidate(window, rect, erase != FALSE);
+  return TRUE;
+}
+
+// Validating any part validates the whole window: update regions are kept as
+// one rectangle.
+BOOL ValidateRect(HWND handle, const RECT*) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  window->invalid = false;
+  window->erase = false;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND handle) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  if (window->invalid && IsVisible(window)) {
+    Send(window, WM_PAINT, 0, 0);
+    if ((window = Find(handle)) != nullptr && window->invalid) ValidateRect(handle, nullptr);
+  }
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  if (rect) *rect = window->invalid ? window->updateRect : RECT{0, 0, 0, 0};
+  return window->invalid ? TRUE : FALSE;
+}
+
+}  // extern "C"

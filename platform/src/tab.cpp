@@ -1,0 +1,219 @@
+// The tab control. Its tabs lie along the bottom edge, as on the device; the
+// display area is the rest of the control less a small margin.
+#include <algorithm>
+
+#include "vt/device.h"
+#include "window_internal.h"
+
+namespace vt::wm {
+namespace {
+
+struct Tab {
+  std::u16string text;
+  LPARAM param = 0;
+  int image = -1;
+  DWORD state = 0;
+};
+
+struct TabState {
+  std::vector<Tab> tabs;
+  int selected = -1;
+  int focus = -1;
+  DWORD version = 0;
+  DWORD itemSize = 0;
+};
+
+TabState& StateOf(Window* w) {
+  if (!w->control.has_value()) w->control = TabState{};
+  return std::any_cast<TabState&>(w->control);
+}
+
+int Scaled(int pixels) { return (pixels * Profile().dpi + 48) / 96; }
+int StripHeight() { return Scaled(20); }
+int Margin() { return Scaled(2); }
+
+// Tabs are as wide as their text in the system font, plus padding.
+RECT TabRect(Window* w, int index) {
+  TabState& s = StateOf(w);
+  int height = w->rect.bottom - w->rect.top;
+  int left = 0;
+  for (int i = 0; i < index; ++i) left += Scaled(12) + Scaled(6) * static_cast<int>(s.tabs[static_cast<size_t>(i)].text.size());
+  int width = Scaled(12) + Scaled(6) * static_cast<int>(s.tabs[static_cast<size_t>(index)].text.size());
+  return RECT{left, height - StripHeight(), left + width, height};
+}
+
+void Notify(Window* w, UINT code, LRESULT* answer) {
+  if (!w->parent) return;
+  NMHDR header{w->handle, static_cast<UINT_PTR>(w->id), code};
+  LRESULT result = Send(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&header));
+  if (answer) *answer = result;
+}
+
+BOOL GetItem(TabState& s, int index, TCITEMW* item) {
+  if (!item || index < 0 || index >= static_cast<int>(s.tabs.size())) return FALSE;
+  const Tab& t = s.tabs[static_cast<size_t>(index)];
+  if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0)
+    CopyTextOut(t.text, static_cast<WPARAM>(item->cchTextMax), reinterpret_cast<LPARAM>(item->pszText));
+  if (item->mask & TCIF_PARAM) item->lParam = t.param;
+  if (item->mask & TCIF_IMAGE) item->iImage = t.image;
+  if (item->mask & TCIF_STATE) item->dwState = t.state & item->dwStateMask;
+  return TRUE;
+}
+
+void SetItem(Tab& t, const TCITEMW& item) {
+  if ((item.mask & TCIF_TEXT) && item.pszText) t.text = item.pszText;
+  if (item.mask & TCIF_PARAM) t.param = item.lParam;
+  if (item.mask & TCIF_IMAGE) t.image = item.iImage;
+  if (item.mask & TCIF_STATE) t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
+}
+
+}  // namespace
+
+bool IsTabControl(const Window* w) { return w->windowClass && w->windowClass->proc == TabControlProc; }
+
+// A tap on another tab: the parent may refuse it at TCN_SELCHANGING; the
+// tab already shown sends nothing.
+bool TabSelect(Window* w, int index) {
+  TabState& s = StateOf(w);
+  if (index < 0 || index >= static_cast<int>(s.tabs.size())) return false;
+  HWND handle = w->handle;
+  if (!(w->style & TCS_FOCUSNEVER)) SetFocus(handle);
+  if (!(w = Find(handle)) || StateOf(w).selected == index) return true;
+  LRESULT refused = 0;
+  Notify(w, TCN_SELCHANGING, &refused);
+  if (refused || !(w = Find(handle))) return true;
+  StateOf(w).selected = index;
+  StateOf(w).focus = index;
+  InvalidateRect(handle, nullptr, TRUE);
+  Notify(w, TCN_SELCHANGE, nullptr);
+  return true;
+}
+
+LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(handle);
+  if (!w) return 0;
+  TabState& s = StateOf(w);
+  int count = static_cast<int>(s.tabs.size());
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case WM_CREATE: return 0;
+    // The first tab inserted becomes the selected one.
+    case TCM_INSERTITEMW: {
+      auto* item = reinterpret_cast<const TCITEMW*>(lParam);
+      if (!item || index < 0) return -1;
+      index = std::min(index, count);
+      Tab t;
+      SetItem(t, *item);
+      s.tabs.insert(s.tabs.begin() + index, std::move(t));
+      if (s.selected < 0) {
+        s.selected = 0;
+      } else if (s.selected >= index) {
+        ++s.selected;
+      }
+      InvalidateRect(handle, nullptr, TRUE);
+      return index;
+    }
+    case TCM_GETITEMCOUNT: return count;
+    case TCM_GETITEMW: return GetItem(s, index, reinterpret_cast<TCITEMW*>(lParam));
+    case TCM_SETITEMW: {
+      auto* item = reinterpret_cast<const TCITEMW*>(lParam);
+      if (!item || index < 0 || index >= count) return FALSE;
+      SetItem(s.tabs[static_cast<size_t>(index)], *item);
+      InvalidateRect(handle, nullptr, TRUE);
+      return TRUE;
+    }
+    case TCM_DELETEITEM:
+      if (index < 0 || index >= count) return FALSE;
+      s.tabs.erase(s.tabs.begin() + index);
+      if (s.selected == index) s.selected = -1;
+      else if (s.selected > index) --s.selected;
+      InvalidateRect(handle, nullptr, TRUE);
+      return TRUE;
+    case TCM_DELETEALLITEMS:
+      s.tabs.clear();
+      s.selected = s.focus = -1;
+      InvalidateRect(handle, nullptr, TRUE);
+      return TRUE;
+    case TCM_GETCURSEL: return s.selected;
+    // Changes the tab without notifying anyone; answers the previous one.
+    case TCM_SETCURSEL: {
+      if (index < 0 || index >= count) return -1;
+      int old = s.selected;
+      s.selected = index;
+      InvalidateRect(handle, nullptr, TRUE);
+      return old;
+    }
+    case TCM_GETCURFOCUS: return s.focus >= 0 ? s.focus : s.selected;
+    case TCM_SETCURFOCUS:
+      if (index >= 0 && index < count) s.focus = index;
+      return 0;
+    case TCM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!rect || index < 0 || index >= count) return FALSE;
+      *rect = TabRect(w, index);
+      return TRUE;
+    }
+    case TCM_GETROWCOUNT: return 1;
+    case TCM_SETITEMSIZE: {
+      DWORD old = s.itemSize;
+      s.itemSize = static_cast<DWORD>(lParam);
+      return static_cast<LRESULT>(old);
+    }
+    // wParam FALSE: a window rectangle becomes its display area; TRUE: back.
+    case TCM_ADJUSTRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!rect) return 0;
+      int m = Margin();
+      if (wParam) {
+        rect->left -= m;
+        rect->top -= m;
+        rect->right += m;
+        rect->bottom += StripHeight() + m;
+      } else {
+        rect->left += m;
+        rect->top += m;
+        rect->right -= m;
+        rect->bottom -= StripHeight() + m;
+      }
+      return 0;
+    }
+    case CCM_SETVERSION: {
+      DWORD old = s.version;
+      s.version = static_cast<DWORD>(wParam);
+      return static_cast<LRESULT>(old);
+    }
+    case CCM_GETVERSION: return static_cast<LRESULT>(s.version);
+    case WM_LBUTTONDOWN: {
+      POINT p{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))), static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
+      for (int i = 0; i < count; ++i) {
+        RECT r = TabRect(w, i);
+        if (PtInRect(&r, p)) {
+          TabSelect(w, i);
+          break;
+        }
+      }
+      return 0;
+    }
+    default: return DefWindowProcW(handle, message, wParam, lParam);
+  }
+}
+
+void DescribeTabItems(Window* w, ControlInfo& info) {
+  TabState& s = StateOf(w);
+  for (const Tab& t : s.tabs) info.items.push_back(t.text);
+  info.selected = {s.selected};
+}
+
+}  // namespace vt::wm
+
+extern "C" {
+
+void InitCommonControls() { vt::wm::RegisterStandardClasses(); }
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  vt::wm::RegisterStandardClasses();
+  return TRUE;
+}
+
+}  // extern "C"
