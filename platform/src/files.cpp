@@ -47,8 +47,10 @@ FileKey KeyOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-// The platform's rule: each side's access must be allowed by the other's share.
+// The platform's rule: each side's access must be allowed by the other's
+// share. An open without read or write access takes part on neither side.
 bool SharesWith(const OpenEntry& open, DWORD access, DWORD share) {
+  if (access == 0 || open.access == 0) return true;
   if ((access & GENERIC_READ) && !(open.share & FILE_SHARE_READ)) return false;
   if ((access & GENERIC_WRITE) && !(open.share & FILE_SHARE_WRITE)) return false;
   if ((open.access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return false;
