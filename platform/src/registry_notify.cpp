@@ -209,8 +209,6 @@ HRESULT RegistryNotifyCallback(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REG
   HREGNOTIFY id = watches.next++;
   watches.byId.emplace(id, std::move(watch));
   *notify = id;
-  // Changes before now are not news to this notification.
-  vt::reg::HiveChangedElsewhere();
   return S_OK;
 }
 

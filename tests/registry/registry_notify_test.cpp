@@ -107,12 +107,17 @@ TEST_F(RegistryNotifyTest, AnotherProcessesChangeNotifiesAtThePoll) {
   auto run = vt::test::RunTool("vantalo", {"--device", dir_, "reg", "set", "HKLM\\System\\State", "Lock", "dword:1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(g_seen.empty()) << "nothing happens before the message loop waits";
+  // A notification set up in between does not swallow the pending change.
+  HREGNOTIFY later = 0;
+  ASSERT_EQ(RegistryNotifyCallback(HKEY_LOCAL_MACHINE, kState, u"Other", Record, 8, nullptr, &later), S_OK);
   VtPollRegistryNotifications();
   ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].notify, notify);
   EXPECT_EQ(g_seen[0].data, Dword(1));
   VtPollRegistryNotifications();
   EXPECT_EQ(g_seen.size(), 1u);
   RegistryCloseNotification(notify);
+  RegistryCloseNotification(later);
 }
 
 }  // namespace
