@@ -59,11 +59,10 @@ std::u16string_view UpToZero(const WCHAR* text, size_t maxChars) {
   return {text, n};
 }
 
-// One value line, or nothing for a type other than a string or a number.
-bool WriteValueLine(HANDLE file, std::u16string_view name, DWORD type, const std::vector<BYTE>& data,
-                    DWORD dataBytes) {
-  std::u16string line;
-  line.reserve(name.size() + dataBytes / 2 + 24);
+// Appends one value line, or nothing for a type other than a string or a number.
+void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type, const std::vector<BYTE>& data,
+                     DWORD dataBytes) {
+  if (type != REG_SZ && type != REG_DWORD) return;
   line += u'"';
   line += name;
   if (type == REG_SZ) {
@@ -80,10 +79,7 @@ bool WriteValueLine(HANDLE file, std::u16string_view name, DWORD type, const std
     line += u"\"=";
     line += number;
     line += u'\n';
-  } else {
-    return true;
   }
-  return WriteLine(file, line);
 }
 
 // The data buffer: kept zeroed and always at least four bytes larger than
@@ -167,7 +163,9 @@ INT WriteBackupFileUnguarded(LPCWSTR path) {
 
 }  // namespace
 
+// The lines of a key are formed together and converted and written at once.
 INT WriteKeyValues(HKEY key, HANDLE file) {
+  std::u16string lines;
   std::vector<BYTE> data;
   size_t capacity = kInitialValueBytes;
   for (DWORD index = 0;;) {
@@ -177,7 +175,7 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
     PrepareData(data, capacity);
     DWORD dataBytes = static_cast<DWORD>(capacity);
     LONG result = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data.data(), &dataBytes);
-    if (result == ERROR_NO_MORE_ITEMS) return 1;
+    if (result == ERROR_NO_MORE_ITEMS) return WriteLine(file, lines) ? 1 : 0;
     if (result == ERROR_MORE_DATA) {
       // Data larger than the buffer: read the same value again, whole. When the
       // data would have fit, it is the name that does not: that value is skipped.
@@ -186,9 +184,8 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
         continue;
       }
     } else if (result == ERROR_SUCCESS) {
-      if (!WriteValueLine(file, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
-                          std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity))))
-        return 0;
+      AppendValueLine(lines, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
+                      std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
     } else {
       // Any other error repeats for every index (the key is gone or unusable):
       // the backup would be incomplete.
@@ -211,10 +208,10 @@ INT WriteNamedValue(HKEY key, HANDLE file, LPCWSTR valueName) {
       continue;
     }
     if (result != ERROR_SUCCESS) return 1;  // missing: the section is its key line alone
-    return WriteValueLine(file, UpToZero(valueName, kMaxNameChars), type, data,
-                          std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)))
-               ? 1
-               : 0;
+    std::u16string line;
+    AppendValueLine(line, UpToZero(valueName, kMaxNameChars), type, data,
+                    std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
+    return WriteLine(file, line) ? 1 : 0;
   }
 }
 
