@@ -176,6 +176,16 @@ LONG PutName(const std::u16string& name, LPWSTR out, LPDWORD outChars) {
   return ERROR_SUCCESS;
 }
 
+// No exception leaves an export: running out of memory is an error code.
+template <class Body>
+LONG Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
 }  // namespace
 
 namespace vt::reg {
@@ -194,161 +204,181 @@ bool KeyIdOfHandle(HKEY key, int64_t& id) {
 extern "C" {
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  OpenKey* base = Resolve(key);
-  if (!base) return ERROR_INVALID_HANDLE;
-  std::vector<std::u16string_view> names;
-  if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
-  KeyId id = 0;
-  if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
-  *result = NewHandle(id);
-  return ERROR_SUCCESS;
-}
-
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, DWORD access,
-                     SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition) {
-  if (!result) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  OpenKey* base = Resolve(key);
-  if (!base) return ERROR_INVALID_HANDLE;
-  std::vector<std::u16string_view> names;
-  if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
-  KeyId id = 0;
-  bool created = false;
-  if ((rc = vt::reg::CreateKeyPath(base->id, names, id, created)) != ERROR_SUCCESS) return rc;
-  *result = NewHandle(id);
-  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  return ERROR_SUCCESS;
-}
-
-LONG RegCloseKey(HKEY key) {
-  auto lock = vt::reg::HiveLock();
-  uintptr_t value = HandleValue(key);
-  if (value >= 0x80000000u && value <= 0x80000003u) return ERROR_SUCCESS;
-  return Handles().open.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-}
-
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                      LPDWORD dataBytes) {
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  OpenKey* open = Resolve(key);
-  if (!open) return ERROR_INVALID_HANDLE;
-  if (reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
-  vt::reg::ValueRecord value;
-  if ((rc = vt::reg::ReadValue(open->id, ValueName(valueName), value)) != ERROR_SUCCESS) return rc;
-  if (type) *type = value.type;
-  return PutData(value.data, data, dataBytes);
-}
-
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes) {
-  {
-    auto lock = vt::reg::HiveLock();
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* open = Resolve(key);
-    if (!open) return ERROR_INVALID_HANDLE;
-    if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
-    std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
-    if ((rc = vt::reg::WriteValue(open->id, ValueName(valueName), type, bytes)) != ERROR_SUCCESS) return rc;
-    ++Handles().writes;
-  }
-  vt::reg::NotifyAfterWrite();
-  return ERROR_SUCCESS;
-}
-
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataBytes) {
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  OpenKey* open = Resolve(key);
-  if (!open) return ERROR_INVALID_HANDLE;
-  if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
-  const vt::reg::ValueRecord* found = nullptr;
-  if ((rc = PageValue(*open, index, found)) != ERROR_SUCCESS) return rc;
-  const vt::reg::ValueRecord& value = *found;
-  if ((rc = PutName(value.name, valueName, valueNameChars)) != ERROR_SUCCESS) return rc;
-  if (type) *type = value.type;
-  return PutData(value.data, data, dataBytes);
-}
-
-LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
-                   LPDWORD keyClassChars, FILETIME* lastWrite) {
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  OpenKey* open = Resolve(key);
-  if (!open) return ERROR_INVALID_HANDLE;
-  if (!name || !nameChars || reserved) return ERROR_INVALID_PARAMETER;
-  vt::reg::SubkeyRecord subkey;
-  Cursor& cursor = open->subkeys;
-  if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextSubkey(open->id, cursor.position, subkey);
-  else if (cursor.valid && index == cursor.index) rc = vt::reg::NextSubkey(open->id, cursor.position - 1, subkey);
-  else rc = vt::reg::SubkeyAt(open->id, index, subkey);
-  if (rc != ERROR_SUCCESS) {
-    cursor.valid = false;
-    return rc;
-  }
-  cursor = Cursor{true, index, subkey.id};
-  if ((rc = PutName(subkey.name, name, nameChars)) != ERROR_SUCCESS) return rc;
-  // Keys have no class and the hive keeps no write times.
-  if (keyClass && keyClassChars && *keyClassChars > 0) {
-    keyClass[0] = 0;
-    *keyClassChars = 0;
-  }
-  if (lastWrite) *lastWrite = FILETIME{0, 0};
-  return ERROR_SUCCESS;
-}
-
-LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  {
-    auto lock = vt::reg::HiveLock();
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* open = Resolve(key);
-    if (!open) return ERROR_INVALID_HANDLE;
-    if ((rc = vt::reg::RemoveValue(open->id, ValueName(valueName))) != ERROR_SUCCESS) return rc;
-    ++Handles().writes;
-  }
-  vt::reg::NotifyAfterWrite();
-  return ERROR_SUCCESS;
-}
-
-LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  {
+  return Guarded([&]() -> LONG {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
     auto lock = vt::reg::HiveLock();
     LONG rc = vt::reg::OpenHive();
     if (rc != ERROR_SUCCESS) return rc;
     OpenKey* base = Resolve(key);
     if (!base) return ERROR_INVALID_HANDLE;
-    if (!subKey) return ERROR_INVALID_PARAMETER;
     std::vector<std::u16string_view> names;
     if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
     KeyId id = 0;
-    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
-    if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
-    if ((rc = vt::reg::DeleteKeyTree(id)) != ERROR_SUCCESS) return rc;
-    ++Handles().writes;
-  }
-  vt::reg::NotifyAfterWrite();
-  return ERROR_SUCCESS;
+    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
+    *result = NewHandle(id);
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, DWORD access,
+                     SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition) {
+  return Guarded([&]() -> LONG {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* base = Resolve(key);
+    if (!base) return ERROR_INVALID_HANDLE;
+    std::vector<std::u16string_view> names;
+    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+    KeyId id = 0;
+    bool created = false;
+    if ((rc = vt::reg::CreateKeyPath(base->id, names, id, created)) != ERROR_SUCCESS) return rc;
+    *result = NewHandle(id);
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegCloseKey(HKEY key) {
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    uintptr_t value = HandleValue(key);
+    if (value >= 0x80000000u && value <= 0x80000003u) return ERROR_SUCCESS;
+    return Handles().open.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  });
+}
+
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD dataBytes) {
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    if (reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
+    vt::reg::ValueRecord value;
+    if ((rc = vt::reg::ReadValue(open->id, ValueName(valueName), value)) != ERROR_SUCCESS) return rc;
+    if (type) *type = value.type;
+    return PutData(value.data, data, dataBytes);
+  });
+}
+
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes) {
+  return Guarded([&]() -> LONG {
+    {
+      auto lock = vt::reg::HiveLock();
+      LONG rc = vt::reg::OpenHive();
+      if (rc != ERROR_SUCCESS) return rc;
+      OpenKey* open = Resolve(key);
+      if (!open) return ERROR_INVALID_HANDLE;
+      if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
+      std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
+      if ((rc = vt::reg::WriteValue(open->id, ValueName(valueName), type, bytes)) != ERROR_SUCCESS) return rc;
+      ++Handles().writes;
+    }
+    vt::reg::NotifyAfterWrite();
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
+                   LPBYTE data, LPDWORD dataBytes) {
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
+    const vt::reg::ValueRecord* found = nullptr;
+    if ((rc = PageValue(*open, index, found)) != ERROR_SUCCESS) return rc;
+    const vt::reg::ValueRecord& value = *found;
+    if ((rc = PutName(value.name, valueName, valueNameChars)) != ERROR_SUCCESS) return rc;
+    if (type) *type = value.type;
+    return PutData(value.data, data, dataBytes);
+  });
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
+                   LPDWORD keyClassChars, FILETIME* lastWrite) {
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    if (!name || !nameChars || reserved) return ERROR_INVALID_PARAMETER;
+    vt::reg::SubkeyRecord subkey;
+    Cursor& cursor = open->subkeys;
+    if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextSubkey(open->id, cursor.position, subkey);
+    else if (cursor.valid && index == cursor.index) rc = vt::reg::NextSubkey(open->id, cursor.position - 1, subkey);
+    else rc = vt::reg::SubkeyAt(open->id, index, subkey);
+    if (rc != ERROR_SUCCESS) {
+      cursor.valid = false;
+      return rc;
+    }
+    cursor = Cursor{true, index, subkey.id};
+    if ((rc = PutName(subkey.name, name, nameChars)) != ERROR_SUCCESS) return rc;
+    // Keys have no class and the hive keeps no write times.
+    if (keyClass && keyClassChars && *keyClassChars > 0) {
+      keyClass[0] = 0;
+      *keyClassChars = 0;
+    }
+    if (lastWrite) *lastWrite = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+  return Guarded([&]() -> LONG {
+    {
+      auto lock = vt::reg::HiveLock();
+      LONG rc = vt::reg::OpenHive();
+      if (rc != ERROR_SUCCESS) return rc;
+      OpenKey* open = Resolve(key);
+      if (!open) return ERROR_INVALID_HANDLE;
+      if ((rc = vt::reg::RemoveValue(open->id, ValueName(valueName))) != ERROR_SUCCESS) return rc;
+      ++Handles().writes;
+    }
+    vt::reg::NotifyAfterWrite();
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+  return Guarded([&]() -> LONG {
+    {
+      auto lock = vt::reg::HiveLock();
+      LONG rc = vt::reg::OpenHive();
+      if (rc != ERROR_SUCCESS) return rc;
+      OpenKey* base = Resolve(key);
+      if (!base) return ERROR_INVALID_HANDLE;
+      if (!subKey) return ERROR_INVALID_PARAMETER;
+      std::vector<std::u16string_view> names;
+      if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+      KeyId id = 0;
+      if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+      if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
+      if ((rc = vt::reg::DeleteKeyTree(id)) != ERROR_SUCCESS) return rc;
+      ++Handles().writes;
+    }
+    vt::reg::NotifyAfterWrite();
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegFlushKey(HKEY key) {
-  auto lock = vt::reg::HiveLock();
-  LONG rc = vt::reg::OpenHive();
-  if (rc != ERROR_SUCCESS) return rc;
-  if (!Resolve(key)) return ERROR_INVALID_HANDLE;
-  return vt::reg::FlushHive();
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    if (!Resolve(key)) return ERROR_INVALID_HANDLE;
+    return vt::reg::FlushHive();
+  });
 }
 
 }  // extern "C"

@@ -133,41 +133,16 @@ void Run(std::vector<Call>& calls) {
     static BYTE empty = 0;
     PBYTE data = call.data ? (call.data->empty() ? &empty : call.data->data()) : nullptr;
     UINT bytes = call.data ? static_cast<UINT>(call.data->size()) : 0;
-    call.callback(call.id, call.userData, data, bytes);
+    try {
+      call.callback(call.id, call.userData, data, bytes);
+    } catch (...) {
+      // A callback's exception must not unwind into the writer that notified.
+    }
   }
 }
 
-}  // namespace
-
-namespace vt::reg {
-
-void NotifyAfterWrite() {
-  std::vector<Call> calls;
-  {
-    auto lock = HiveLock();
-    if (TheWatches().byId.empty() || OpenHive() != ERROR_SUCCESS) return;
-    calls = CollectCalls();
-  }
-  Run(calls);
-}
-
-}  // namespace vt::reg
-
-extern "C" {
-
-void VtPollRegistryNotifications() {
-  std::vector<Call> calls;
-  {
-    auto lock = vt::reg::HiveLock();
-    if (TheWatches().byId.empty() || vt::reg::OpenHive() != ERROR_SUCCESS) return;
-    if (!vt::reg::HiveChangedElsewhere()) return;
-    calls = CollectCalls();
-  }
-  Run(calls);
-}
-
-HRESULT RegistryNotifyCallback(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback,
-                               DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify) {
+HRESULT StartWatch(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback, DWORD userData,
+                   NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify) {
   if (!callback || !notify) return E_INVALIDARG;
   auto lock = vt::reg::HiveLock();
   Watch watch;
@@ -210,6 +185,52 @@ HRESULT RegistryNotifyCallback(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REG
   watches.byId.emplace(id, std::move(watch));
   *notify = id;
   return S_OK;
+}
+
+}  // namespace
+
+namespace vt::reg {
+
+void NotifyAfterWrite() {
+  try {
+    std::vector<Call> calls;
+    {
+      auto lock = HiveLock();
+      if (TheWatches().byId.empty() || OpenHive() != ERROR_SUCCESS) return;
+      calls = CollectCalls();
+    }
+    Run(calls);
+  } catch (...) {
+    // Out of memory: the change is written; its notifications come at the next check.
+  }
+}
+
+}  // namespace vt::reg
+
+extern "C" {
+
+void VtPollRegistryNotifications() {
+  try {
+    std::vector<Call> calls;
+    {
+      auto lock = vt::reg::HiveLock();
+      if (TheWatches().byId.empty() || vt::reg::OpenHive() != ERROR_SUCCESS) return;
+      if (!vt::reg::HiveChangedElsewhere()) return;
+      calls = CollectCalls();
+    }
+    Run(calls);
+  } catch (...) {
+    // Out of memory: the changes are noticed at a later poll or write.
+  }
+}
+
+HRESULT RegistryNotifyCallback(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYCALLBACK callback,
+                               DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify) {
+  try {
+    return StartWatch(root, subKey, valueName, callback, userData, condition, notify);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 HRESULT RegistryCloseNotification(HREGNOTIFY notify) {

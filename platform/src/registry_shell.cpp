@@ -11,6 +11,16 @@ namespace {
 
 HRESULT FromError(LONG rc) { return rc == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(rc); }
 
+// No exception leaves an export: running out of memory is an error code.
+template <class Body>
+HRESULT GuardedHr(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 // Closes an open key when it goes out of scope.
 struct KeyHolder {
   HKEY key = nullptr;
@@ -49,50 +59,60 @@ LONG WriteRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const BY
 extern "C" {
 
 HRESULT RegistryGetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD* data) {
-  if (!data) return E_INVALIDARG;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
-  if (rc != ERROR_SUCCESS) return FromError(rc);
-  if (type != REG_DWORD || bytes.size() != sizeof(DWORD)) return E_INVALIDARG;
-  std::memcpy(data, bytes.data(), sizeof(DWORD));
-  return S_OK;
+  return GuardedHr([&]() -> HRESULT {
+    if (!data) return E_INVALIDARG;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
+    if (rc != ERROR_SUCCESS) return FromError(rc);
+    if (type != REG_DWORD || bytes.size() != sizeof(DWORD)) return E_INVALIDARG;
+    std::memcpy(data, bytes.data(), sizeof(DWORD));
+    return S_OK;
+  });
 }
 
 HRESULT RegistrySetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD data) {
-  return FromError(WriteRaw(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+  return GuardedHr([&]() -> HRESULT {
+    return FromError(WriteRaw(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+  });
 }
 
 // The text is what precedes the first terminator, or the whole value when it
 // was stored without one; it must fit cchData characters with a terminator.
 HRESULT RegistryGetString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPWSTR data, UINT cchData) {
-  if (!data || cchData == 0) return E_INVALIDARG;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
-  if (rc != ERROR_SUCCESS) return FromError(rc);
-  if (type != REG_SZ) return E_INVALIDARG;
-  std::u16string text(bytes.size() / 2, u'\0');
-  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  text.resize(std::char_traits<char16_t>::length(text.c_str()));
-  if (text.size() + 1 > cchData) return STRSAFE_E_INSUFFICIENT_BUFFER;
-  std::memcpy(data, text.c_str(), (text.size() + 1) * 2);
-  return S_OK;
+  return GuardedHr([&]() -> HRESULT {
+    if (!data || cchData == 0) return E_INVALIDARG;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    LONG rc = ReadRaw(root, subKey, valueName, type, bytes);
+    if (rc != ERROR_SUCCESS) return FromError(rc);
+    if (type != REG_SZ) return E_INVALIDARG;
+    std::u16string text(bytes.size() / 2, u'\0');
+    if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    if (text.size() + 1 > cchData) return STRSAFE_E_INSUFFICIENT_BUFFER;
+    std::memcpy(data, text.c_str(), (text.size() + 1) * 2);
+    return S_OK;
+  });
 }
 
 HRESULT RegistrySetString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPCWSTR data) {
-  if (!data) return E_INVALIDARG;
-  size_t chars = std::char_traits<char16_t>::length(data) + 1;  // stored with its terminator
-  if (chars > 0x7FFFFFFF / 2) return E_INVALIDARG;
-  return FromError(
-      WriteRaw(root, subKey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(chars * 2)));
+  return GuardedHr([&]() -> HRESULT {
+    if (!data) return E_INVALIDARG;
+    size_t chars = std::char_traits<char16_t>::length(data) + 1;  // stored with its terminator
+    if (chars > 0x7FFFFFFF / 2) return E_INVALIDARG;
+    return FromError(
+        WriteRaw(root, subKey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(chars * 2)));
+  });
 }
 
 HRESULT RegistryDeleteValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName) {
-  KeyHolder key;
-  LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, &key.key);
-  if (rc != ERROR_SUCCESS) return FromError(rc);
-  return FromError(RegDeleteValueW(key.key, valueName));
+  return GuardedHr([&]() -> HRESULT {
+    KeyHolder key;
+    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, &key.key);
+    if (rc != ERROR_SUCCESS) return FromError(rc);
+    return FromError(RegDeleteValueW(key.key, valueName));
+  });
 }
 
 }  // extern "C"
