@@ -255,17 +255,18 @@ int GetDeviceCaps(HDC dc, int index) {
     // Every DC reports the display's capabilities, a memory DC too.
     if (!GetChecked<DcObject>(dc)) return 0;
     const vt::DeviceProfile& profile = vt::Profile();
+    const int dpi = profile.dpi > 0 ? profile.dpi : 96;  // a profile without a usable dpi reads as 96
     switch (index) {
       case TECHNOLOGY: return DT_RASDISPLAY;
       case HORZRES: return profile.screenWidth;
       case VERTRES: return profile.screenHeight;
-      case HORZSIZE: return profile.screenWidth * 254 / (profile.dpi * 10);
-      case VERTSIZE: return profile.screenHeight * 254 / (profile.dpi * 10);
+      case HORZSIZE: return profile.screenWidth * 254 / (dpi * 10);
+      case VERTSIZE: return profile.screenHeight * 254 / (dpi * 10);
       case BITSPIXEL: return 16;
       case PLANES: return 1;
       case NUMCOLORS: return -1;
       case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-      case LOGPIXELSX: case LOGPIXELSY: return profile.dpi;
+      case LOGPIXELSX: case LOGPIXELSY: return dpi;
       default: return 0;
     }
   });

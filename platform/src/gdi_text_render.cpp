@@ -57,7 +57,8 @@ void RenderTextLine(Target& target, int x, int y, const LOGFONTW& font, std::u16
   view.clip = Intersect(target.clip, clipOnSurface);
   if (IsEmpty(view.clip)) return;
   int64_t pen = x;
-  int boxTop = y + m.internalLeading, boxBottom = y + m.ascent;
+  const LONG boxTop = static_cast<LONG>(std::clamp<int64_t>(int64_t{y} + m.internalLeading, INT32_MIN, INT32_MAX));
+  const LONG boxBottom = static_cast<LONG>(std::clamp<int64_t>(int64_t{y} + m.ascent, INT32_MIN, INT32_MAX));
   for (char16_t c : text) {
     int advance = CharAdvance(font, c);
     // Past the clip's right edge nothing more can show.
