@@ -62,6 +62,10 @@ bool ParseKey(const std::string& text, KeyPath& key) {
   while (!trimmed.empty() && trimmed.back() == '\\') trimmed.pop_back();
   size_t cut = trimmed.find('\\');
   std::string rootName = trimmed.substr(0, cut);
+  if (trimmed.find("\\\\") != std::string::npos) {
+    host::Fail("KEY \"" + text + "\" has an empty name between two backslashes; remove the doubled backslash");
+    return false;
+  }
   for (const auto& root : kRoots) {
     if (SameLetters(rootName, root.name)) {
       key.root = root.root();
@@ -238,8 +242,6 @@ std::string Describe(LONG rc) {
       return "the device's registry cannot be opened; create the device with `vantalo init` or pass --device DIR";
     case ERROR_BADDB:
       return "the device's registry.db is damaged or from a newer version; create the device again with `vantalo init`";
-    case ERROR_BAD_PATHNAME:
-      return "the key path has an empty name between two backslashes; remove the doubled backslash";
     case ERROR_ACCESS_DENIED:
       return "a root key cannot be deleted; name a key below it";
     default:

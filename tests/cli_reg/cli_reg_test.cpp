@@ -104,6 +104,7 @@ TEST_F(CliRegTest, FailuresAndBadUsageExitWithOneLineOnStderr) {
       {{"set", "HKU\\K", "v", "qword:1"}, 2},
       {{"set", "HKU\\K", "v"}, 2},
       {{"delete", "HKU"}, 2},
+      {{"list", "HKU\\K\\\\L"}, 2},
       {{"frobnicate"}, 2},
   };
   for (const Case& c : cases) {
