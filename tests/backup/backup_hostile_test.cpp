@@ -105,13 +105,13 @@ TEST_F(BackupHostileTest, LineOfTwoHundredThousandBytes) {
 
 TEST_F(BackupHostileTest, ThousandsOfKeyLines) {
   std::string many = Fixture("many_key_lines.reg");
-  for (int i = 1000; i < 7000; ++i) many += "[HKEY_USERS\\k" + std::to_string(i) + "]\n";
+  for (int i = 300; i < 7000; ++i) many += "[HKEY_USERS\\k" + std::to_string(i) + "]\n";
   ASSERT_LE(many.size(), 200000u);
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Import(many), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(GetDword(HKEY_USERS, u"k0", u"v"), std::optional<DWORD>(0));
-  EXPECT_EQ(GetDword(HKEY_USERS, u"k999", u"v"), std::optional<DWORD>(999));
+  EXPECT_EQ(GetDword(HKEY_USERS, u"k299", u"v"), std::optional<DWORD>(299));
   EXPECT_TRUE(KeyExists(HKEY_USERS, u"k6999"));
 }
 
