@@ -127,7 +127,7 @@ TEST_F(FrameTest, ClosingByCommandAndByLosingActivationWritesFlags2ThenFlags) {
     if (byActivation)
       SendMessageW(dialog_, WM_ACTIVATE, WA_INACTIVE, 0);
     else
-      EXPECT_EQ(SendMessageW(dialog_, WM_COMMAND, IDOK, 0), 1);
+      EXPECT_EQ(OptionsDialogProc(dialog_, WM_COMMAND, IDOK, 0), 1);
     // Bit 0x200 is cleared, the change mark inverted against the stored word.
     EXPECT_THAT(host.calls, ElementsAre("Write(1,0x00000100)", "Read(0)", "Write(0,0x00000000)"));
     EXPECT_EQ(host.optionsWritten, 1);
