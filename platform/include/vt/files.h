@@ -1,5 +1,8 @@
-// Device file system: backslash paths from \, matched case-insensitively per
-// component, confined to the device's fs/ folder.
+// Device file system: backslash paths from \ (a path without a leading
+// backslash starts there too), matched case-insensitively per component,
+// confined to the device's fs/ folder. There is no current folder: components
+// "." and ".." are refused with ERROR_INVALID_NAME, as are names holding a
+// control character or one of < > : " / | ? *.
 #pragma once
 #include "base.h"
 
