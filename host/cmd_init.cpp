@@ -41,16 +41,19 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
          width > 0 && height > 0 && width <= 4096 && height <= 4096;
 }
 
+// A language id in hex with 0x (0x0409) or in decimal (1033). A leading zero
+// without 0x ("0409") is refused rather than guessed at.
 bool ParseLanguage(const std::string& text, uint16_t& id) {
-  try {
-    size_t used = 0;
-    unsigned long v = std::stoul(text, &used, 0);
-    if (used != text.size() || v == 0 || v > 0xFFFF) return false;
-    id = static_cast<uint16_t>(v);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > 5 || (!hex && digits.size() > 1 && digits[0] == '0')) return false;
+  for (char c : digits)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+      return false;
+  unsigned long v = std::stoul(digits, nullptr, hex ? 16 : 10);
+  if (v == 0 || v > 0xFFFF) return false;
+  id = static_cast<uint16_t>(v);
+  return true;
 }
 
 // "YYYY-MM-DD HH:MM:SS" naming a real day of the device's calendar range.
@@ -259,7 +262,7 @@ void Setup(CLI::App& app, GlobalOptions& global, int& exitCode) {
       ->check(CLI::Validator(
           [](std::string& v) {
             uint16_t id;
-            return ParseLanguage(v, id) ? std::string() : "expected a language id such as 0x0409";
+            return ParseLanguage(v, id) ? std::string() : "expected a language id such as 0x0409 (hex with 0x) or 1033";
           },
           "LANGID"));
   cmd->add_option("--codepage", options->codePage, "ANSI code page (default 1252)")->check(CLI::Range(1u, 65535u));

@@ -97,7 +97,7 @@ TEST_F(Init, UpdateKeepsWhatIsNotGivenAndDerivesFromANewScreen) {
   EXPECT_EQ(p.omap.currentSpeed, 195);
   EXPECT_TRUE(Exists("Windows/ril.dll"));
 
-  ASSERT_EQ(RunInit({"--dpi", "128"}).exitCode, 0);
+  ASSERT_EQ(RunInit({"--dpi", "128", "--lang", "1031"}).exitCode, 0);
   p = Profile();
   EXPECT_EQ(p.screenWidth, 480);
   EXPECT_EQ(p.dpi, 128);
@@ -137,7 +137,8 @@ TEST_F(Init, NeverOverwritesExistingFilesOrRegistryValues) {
 TEST_F(Init, BadUsageExitsTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--screen", "240"},          {"--screen", "0x320"},      {"--screen", "240x320x1"},
-      {"--phone", "--no-phone"},    {"--omap", "--no-omap"},    {"--lang", "german"},
+      {"--phone", "--no-phone"},    {"--omap", "--no-omap"},    {"--lang", "german"},      {"--lang", "0409"},
+      {"--lang", "-1"},            {"--lang", "0x10000"},
       {"--clock", "2007-02-30 00:00:00"}, {"--clock", "07:05"}, {"--dpi", "0"},
       {"--codepage", "x"},          {"--frobnicate"},
   };
