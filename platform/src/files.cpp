@@ -94,6 +94,35 @@ BOOL FailBool(DWORD error) {
   return FALSE;
 }
 
+// Looks the path up and opens what it names then. When another process
+// creates or removes the file between the two, the look-up is repeated.
+DWORD OpenDeviceFile(LPCWSTR path, DWORD access, DWORD disposition, DWORD attributes, int& fd, bool& existed,
+                     bool& truncate) {
+  const bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+  for (int attempt = 0;; ++attempt) {
+    ResolvedPath target;
+    if (DWORD error = ResolveDevicePath(std::u16string_view(path), target, mayCreate)) return error;
+    existed = target.kind != EntryKind::Missing;
+    if (existed && disposition == CREATE_NEW) return ERROR_FILE_EXISTS;
+    if (existed && target.kind != EntryKind::File) return ERROR_ACCESS_DENIED;
+    truncate = existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
+    if (existed && ModeIsReadOnly(target.mode) && ((access & GENERIC_WRITE) || truncate)) return ERROR_ACCESS_DENIED;
+
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;  // no FIFO may block the open
+    flags |= (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (!existed) flags |= O_CREAT | O_EXCL;
+    mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    fd = open(target.host.c_str(), flags, mode);
+    if (fd >= 0) return ERROR_SUCCESS;
+    int err = errno;
+    bool raced = (err == EEXIST && !existed && disposition != CREATE_NEW) || (err == ENOENT && existed && mayCreate);
+    if (raced && attempt < 2) continue;
+    if (err == EEXIST) return disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+    if (err == ENOENT) return existed ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return ErrorFromErrno(err);
+  }
+}
+
 }  // namespace
 
 bool HostFileIsOpen(const std::string& hostPath) {
@@ -130,28 +159,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBU
   if (creationDisposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return Fail(ERROR_INVALID_PARAMETER);
   if (!path) return Fail(ERROR_PATH_NOT_FOUND);
 
-  const bool mayCreate = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
-                         creationDisposition == OPEN_ALWAYS;
-  ResolvedPath target;
-  if (DWORD error = ResolveDevicePath(std::u16string_view(path), target, mayCreate)) return Fail(error);
-  const bool existed = target.kind != EntryKind::Missing;
-  if (existed && creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-  if (existed && target.kind != EntryKind::File) return Fail(ERROR_ACCESS_DENIED);
-  const bool truncate = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING);
-  if (existed && ModeIsReadOnly(target.mode) && ((access & GENERIC_WRITE) || truncate))
-    return Fail(ERROR_ACCESS_DENIED);
-
-  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;  // no FIFO may block the open
-  flags |= (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
-  if (!existed) flags |= O_CREAT | O_EXCL;
-  mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = open(target.host.c_str(), flags, mode);
-  if (fd < 0) {
-    int err = errno;
-    if (err == EEXIST) return Fail(creationDisposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
-    if (err == ENOENT) return Fail(existed ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-    return Fail(ErrorFromErrno(err));
-  }
+  int fd = -1;
+  bool existed = false, truncate = false;
+  if (DWORD error = OpenDeviceFile(path, access, creationDisposition, flagsAndAttributes, fd, existed, truncate))
+    return Fail(error);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
