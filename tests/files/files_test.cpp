@@ -92,6 +92,14 @@ TEST_F(FilesTest, OpenRefusals) {
   EXPECT_EQ(HostBytes("\\Windows\\sub\\f.txt"), "x");
 }
 
+TEST_F(FilesTest, AFifoIsNoFileAndNeverBlocksTheOpen) {
+  ASSERT_EQ(mkfifo(HostPath("\\pipe").c_str(), 0666), 0);
+  for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+    EXPECT_EQ(Open(u"\\pipe", access, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+}
+
 TEST_F(FilesTest, ReadWriteSeekAndSize) {
   HANDLE file = Open(u"\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
