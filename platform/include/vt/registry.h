@@ -33,6 +33,8 @@ struct SECURITY_ATTRIBUTES;
 
 extern "C" {
 
+// Paths are names joined by backslashes; an empty name inside a path gives
+// ERROR_BAD_PATHNAME. On failure *result is null.
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result);
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, DWORD access,
                      SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition);
@@ -41,15 +43,19 @@ LONG RegCloseKey(HKEY key);
 // ERROR_MORE_DATA with *dataBytes set to the size needed.
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataBytes);
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes);
-// Values in creation order; sequential indexes cost O(1) per step.
+// Values in creation order; sequential indexes cost O(1) per step. A name
+// that does not fit *valueNameChars with its terminator gives ERROR_MORE_DATA
+// and writes nothing; on success *valueNameChars excludes the terminator.
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved,
                    LPDWORD type, LPBYTE data, LPDWORD dataBytes);
+// Subkeys in creation order, names as for RegEnumValueW.
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD keyClassChars, FILETIME* lastWrite);
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
-// Deletes the key with all its subkeys, as on the device.
+// Deletes the key with all its subkeys, as on the device; a root stays
+// (ERROR_ACCESS_DENIED).
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
-// Commits every change of this process durably.
+// Commits every change so far durably, as far as a power loss.
 LONG RegFlushKey(HKEY key);
 
 // Shell convenience functions (key by root and path, value by name).
