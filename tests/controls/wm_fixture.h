@@ -51,6 +51,7 @@ class WmTest : public DeviceTest {
     parent_ = CreateWindowExW(0, u"RecordingParent", u"parent", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
                               nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
+    PumpMessages();  // its first paint
     HeardLog().clear();
   }
 
