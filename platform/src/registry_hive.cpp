@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 
@@ -123,9 +124,11 @@ class Statement {
   }
   int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
   std::u16string Text(int col) const {
-    auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, col));
-    int bytes = sqlite3_column_bytes16(stmt_, col);
-    return p ? std::u16string(p, static_cast<size_t>(bytes) / 2) : std::u16string();
+    const void* p = sqlite3_column_text16(stmt_, col);
+    size_t chars = static_cast<size_t>(sqlite3_column_bytes16(stmt_, col)) / 2;
+    std::u16string text(p ? chars : 0, u'\0');
+    if (!text.empty()) std::memcpy(text.data(), p, chars * 2);  // no alignment assumed
+    return text;
   }
   std::vector<BYTE> Blob(int col) const {
     auto* p = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
