@@ -124,6 +124,7 @@ TEST_F(RegistryProcessesTest, AWriterKilledAtAnyMomentKeepsItsCommits) {
     ASSERT_EQ(CheckInChild(committed, found), 0) << "the hive failed to open or lost a committed value";
     EXPECT_GE(found, committed.size());
   }
+  EXPECT_GT(committed.size(), 20u) << "the writers hardly ran: the trials proved little";
 }
 
 }  // namespace
