@@ -90,7 +90,7 @@ void BM_SqliteRowsFloor(benchmark::State& state) {
   sqlite3_stmt* stmt = nullptr;
   const char* sql =
       "SELECT v.name, v.type, v.data FROM vals v JOIN keys k ON v.key = k.id JOIN keys p ON k.parent = p.id "
-      "WHERE p.fold = 'BENCH' AND p.parent = 3 AND k.fold = ?1 ORDER BY v.ord";
+      "WHERE p.fold = 'bench' AND p.parent = 3 AND k.fold = ?1 ORDER BY v.ord";
   if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) std::abort();
   std::string keyName = std::to_string(count);
   for (auto _ : state) {

@@ -13,8 +13,9 @@
 // busy timeout and is then retried with a growing pause, so a locked hive
 // slows a caller down but never fails it unless it stays locked for a minute.
 //
-// Names are stored as the caller wrote them beside an upper-case fold that
-// every lookup uses; the hive's text encoding is UTF-16 so that names travel
+// Names are stored as the caller wrote them beside their letter-case fold
+// (the device's one folding, shared with file names and text comparisons)
+// that every lookup uses; the hive's text encoding is UTF-16 so that names travel
 // without conversion. Keys and values take increasing ids that are never
 // reused, which gives the creation order and keeps stale handles from
 // reaching a newer key.
@@ -30,6 +31,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "paths_internal.h"
 #include "vt/device.h"
 
 namespace vt::reg {
@@ -208,10 +210,10 @@ CREATE TABLE IF NOT EXISTS vals(
   UNIQUE(key, fold));
 CREATE INDEX IF NOT EXISTS vals_order ON vals(key, ord);
 INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES
-  (1, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),
-  (2, NULL, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),
-  (3, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
-  (4, NULL, 'HKEY_USERS', 'HKEY_USERS');
+  (1, NULL, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),
+  (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user'),
+  (3, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),
+  (4, NULL, 'HKEY_USERS', 'hkey_users');
 PRAGMA user_version = 1;
 )sql";
 
@@ -245,41 +247,13 @@ int PrepareSchema(LONG& refusal) {
   });
 }
 
-// Compare with the platform's upper-casing: ASCII, Latin-1, Latin Extended-A,
-// Greek and Cyrillic letters fold; everything else matches only itself.
-constexpr char16_t FoldChar(char16_t c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F) {
-    // Pairs upper/lower at even/odd code points, except two runs that start odd.
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    bool isLower = oddUpper ? (c % 2 == 0) : (c % 2 == 1);
-    return isLower ? static_cast<char16_t>(c - 1) : c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
-  if (c == 0x3C2) return 0x3A3;
-  if (c == 0x3AC) return 0x386;
-  if (c >= 0x3AD && c <= 0x3AF) return static_cast<char16_t>(c - 0x25);
-  if (c == 0x3CC) return 0x38C;
-  if (c == 0x3CD || c == 0x3CE) return static_cast<char16_t>(c - 0x3F);
-  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
-  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
-  if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) && c % 2 == 1) return static_cast<char16_t>(c - 1);
-  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 0x20);
-  return c;
-}
-static_assert(FoldChar(u'a') == u'A' && FoldChar(u'é') == u'É' && FoldChar(u'я') == u'Я' && FoldChar(u'ё') == u'Ё');
-static_assert(FoldChar(0x142) == 0x141 && FoldChar(0x101) == 0x100 && FoldChar(u'_') == u'_');
-
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> HiveLock() { return std::unique_lock<std::recursive_mutex>(TheHive().lock); }
 
 std::u16string FoldName(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& c : folded) c = FoldChar(c);
+  for (char16_t& c : folded) c = FoldCase(c);
   return folded;
 }
 

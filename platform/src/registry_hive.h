@@ -44,7 +44,7 @@ uint64_t HiveGeneration();
 // Closes the connection; the next call opens it again.
 void CloseHive();
 
-// The key's upper-case form used for matching; names keep their own case.
+// The form of a name used for matching; names keep their own case.
 std::u16string FoldName(std::u16string_view name);
 
 LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id);
