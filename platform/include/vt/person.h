@@ -31,6 +31,19 @@ int FirstButton(UINT type);
 // "ok", "okcancel", "yesno", "yesnocancel", "retrycancel", "abortretryignore".
 std::string ButtonsName(UINT type);
 
+// ---- File browsers ---------------------------------------------------------------
+struct FileBrowserRequest {
+  HWND owner;
+  std::u16string title;
+  std::u16string initialDir;
+};
+// Returns the chosen device path, or nothing for Cancel. Without a handler
+// every file browser is cancelled. Pass an empty function to remove it.
+using FileBrowserHandler = std::function<std::optional<std::u16string>(const FileBrowserRequest&)>;
+void SetFileBrowserHandler(FileBrowserHandler handler);
+// For the file browser itself: the person's answer (what the handler throws counts as Cancel).
+std::optional<std::u16string> AnswerFileBrowser(const FileBrowserRequest& request);
+
 // ---- The wait point --------------------------------------------------------------
 // Called by the message loop when nothing is queued, nothing needs painting and
 // no timer is due (after the registry notifications were polled). It performs
