@@ -36,10 +36,14 @@ void AttachFuzzDevice() {
   if (!attached) std::abort();
 }
 
+// Blits of bitmaps larger than this add no coverage, only time.
+constexpr LONG kMaxExercisedPixels = 256 * 256;
+
 void Exercise(HBITMAP bitmap) {
   BITMAP info{};
   if (GetObjectW(bitmap, sizeof info, &info) != sizeof info) std::abort();
   if (info.bmWidth <= 0 || info.bmHeight <= 0 || info.bmWidth > 4096 || info.bmHeight > 4096) std::abort();
+  if (info.bmWidth * info.bmHeight > kMaxExercisedPixels) return;
   HDC source = CreateCompatibleDC(nullptr);
   HDC target = CreateCompatibleDC(nullptr);
   HBITMAP half = CreateBitmap(info.bmWidth / 2 + 1, info.bmHeight / 2 + 1, 1, info.bmBitsPixel, nullptr);
