@@ -245,7 +245,10 @@ int DialogBoxIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dialogTe
         break;
       }
       MSG msg;
-      if (!NextMessage(msg, nullptr, 0, 0, true, true)) break;  // switched off: -1
+      if (!NextMessage(msg, nullptr, 0, 0, true, false)) {
+        if (!WaitPoint()) break;  // switched off: -1
+        continue;
+      }
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));  // for the program's own loop
         result = 0;

@@ -101,7 +101,6 @@ void NotifyParent(Window* control, WORD code) {
 
 bool NextMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove, bool wait) {
   Queue& q = TheQueue();
-  bool polled = false;
   for (;;) {
     {
       std::lock_guard<std::mutex> guard(q.lock);
@@ -119,33 +118,30 @@ bool NextMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove, bool wa
     }
     if (InRange(WM_PAINT, min, max) && TakePaint(msg, filter)) return true;
     if (InRange(WM_TIMER, min, max) && TakeDueTimer(msg, filter, ClockMilliseconds(), remove)) return true;
-    if (!wait) return false;
-
-    // The wait point: registry notifications first, then the script, then time.
-    if (!polled) {
-      VtPollRegistryNotifications();
-      polled = true;
-      continue;
-    }
-    polled = false;
-    IdleState& idle = Idle();
-    if (idle.switchedOff) return false;
-    if (idle.hook) {
-      IdleHook hook = idle.hook;  // the hook may replace itself
-      bool goesOn = false;
-      try {
-        goesOn = hook();
-      } catch (...) {
-        goesOn = false;
-      }
-      if (!goesOn) {
-        idle.switchedOff = true;
-        return false;
-      }
-      continue;
-    }
-    WaitForWork();
+    if (!wait || !WaitPoint(filter, min, max)) return false;
   }
+}
+
+// The wait point: registry notifications first, then the script, then time.
+bool WaitPoint(HWND filter, UINT min, UINT max) {
+  VtPollRegistryNotifications();
+  MSG pending;
+  if (NextMessage(pending, filter, min, max, false, false)) return true;
+  IdleState& idle = Idle();
+  if (idle.switchedOff) return false;
+  if (!idle.hook) {
+    WaitForWork();
+    return true;
+  }
+  IdleHook hook = idle.hook;  // the hook may replace itself
+  bool goesOn = false;
+  try {
+    goesOn = hook();
+  } catch (...) {
+    goesOn = false;
+  }
+  if (!goesOn) idle.switchedOff = true;
+  return goesOn;
 }
 
 void ForgetWindowMessages(HWND window) {

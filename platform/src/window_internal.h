@@ -115,6 +115,10 @@ void NotifyParent(Window* control, WORD code);
 // with wait, the wait point in between. False when nothing was there (without
 // wait) or when the device was switched off.
 bool NextMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove, bool wait);
+// One step of waiting when nothing is there: polls the registry
+// notifications, then runs the idle hook (or waits for a post or a timer).
+// False once the device is switched off.
+bool WaitPoint(HWND filter = nullptr, UINT min = 0, UINT max = 0);
 // Drops queued messages of a destroyed window.
 void ForgetWindowMessages(HWND window);
 // Wakes a waiting UI thread (posted message, new timer, clock moved).
