@@ -35,17 +35,17 @@ struct KeyPath {
 
 constexpr struct {
   const char* name;
-  HKEY (*root)();
+  const HKEY* root;
 } kRoots[] = {
     /* short and full root names      key */
-    {"HKLM", [] { return HKEY_LOCAL_MACHINE; }},
-    {"HKEY_LOCAL_MACHINE", [] { return HKEY_LOCAL_MACHINE; }},
-    {"HKCU", [] { return HKEY_CURRENT_USER; }},
-    {"HKEY_CURRENT_USER", [] { return HKEY_CURRENT_USER; }},
-    {"HKCR", [] { return HKEY_CLASSES_ROOT; }},
-    {"HKEY_CLASSES_ROOT", [] { return HKEY_CLASSES_ROOT; }},
-    {"HKU", [] { return HKEY_USERS; }},
-    {"HKEY_USERS", [] { return HKEY_USERS; }},
+    {"HKLM", &HKEY_LOCAL_MACHINE},
+    {"HKEY_LOCAL_MACHINE", &HKEY_LOCAL_MACHINE},
+    {"HKCU", &HKEY_CURRENT_USER},
+    {"HKEY_CURRENT_USER", &HKEY_CURRENT_USER},
+    {"HKCR", &HKEY_CLASSES_ROOT},
+    {"HKEY_CLASSES_ROOT", &HKEY_CLASSES_ROOT},
+    {"HKU", &HKEY_USERS},
+    {"HKEY_USERS", &HKEY_USERS},
 };
 
 bool SameLetters(const std::string& a, const char* b) {
@@ -68,7 +68,7 @@ bool ParseKey(const std::string& text, KeyPath& key) {
   }
   for (const auto& root : kRoots) {
     if (SameLetters(rootName, root.name)) {
-      key.root = root.root();
+      key.root = *root.root;
       key.path = cut == std::string::npos ? std::u16string() : vt::FromUtf8(trimmed.substr(cut + 1));
       key.shown = trimmed;
       return true;
