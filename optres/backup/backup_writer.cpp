@@ -112,6 +112,7 @@ bool CreateTempBeside(std::u16string_view target, TempFile& temp) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
     std::u16string name = TempNameBeside(target, attempt);
     if (name.empty()) return false;
+    if (lstrcmpiW(name.c_str(), std::u16string(target).c_str()) == 0) continue;  // never the backup itself
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -138,6 +138,16 @@ TEST_F(BackupWriterTest, FailedSaveKeepsThePreviousBackup) {
   }
 }
 
+TEST_F(BackupWriterTest, BackupNamedLikeATemporaryFile) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  PutFile("\\~vtbackup2.tmp", "someone else's");
+  ASSERT_EQ(WriteBackupFile(u"\\~vtbackup1.tmp"), 1);
+  EXPECT_EQ(ReadHostFile(HostPath("\\~vtbackup1.tmp")),
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\"Enabled\"=dword:00000001\n\n");
+  EXPECT_EQ(ReadHostFile(HostPath("\\~vtbackup2.tmp")), "someone else's");
+  EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Windows", "~vtbackup1.tmp", "~vtbackup2.tmp"}));
+}
+
 TEST_F(BackupWriterTest, PathInAMissingFolderFails) {
   SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
   EXPECT_EQ(WriteBackupFile(u"\\Nowhere\\Vantalo.reg"), 0);
