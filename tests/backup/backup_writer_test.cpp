@@ -1,4 +1,7 @@
+#include <csignal>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,23 @@ TEST_F(BackupWriterTest, FailedSaveKeepsThePreviousBackup) {
       EXPECT_EQ(Saved(), "previous\r\n");
     EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
   }
+}
+
+// A storage card that fills up while the backup is written: the write error is
+// noticed and the previous backup stays.
+TEST_F(BackupWriterTest, FullStorageKeepsThePreviousBackup) {
+  SetString(HKEY_LOCAL_MACHINE, kTodayKey, u"TrayList", std::u16string(20000, u'x'));
+  PutFile("\\Vantalo.reg", "previous\n");
+  HKEY root = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &root), ERROR_SUCCESS);
+  RegFlushKey(root);
+  RegCloseKey(root);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{8192, 8192};  // files of this process cannot grow past 8 KB: writes fail as on a full card
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 0);
+  EXPECT_EQ(Saved(), "previous\n");
+  EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
 }
 
 TEST_F(BackupWriterTest, BackupNamedLikeATemporaryFile) {
