@@ -75,9 +75,14 @@ class RegistryProcessesTest : public vt::test::DeviceTest {};
 
 TEST_F(RegistryProcessesTest, TwoWritersAtOnceLoseNoValue) {
   constexpr int kEach = 200;
+  int start[2];  // both writers wait until it closes, then go at once
+  ASSERT_EQ(pipe(start), 0);
   std::vector<pid_t> writers;
   for (int w = 0; w < 2; ++w) {
-    writers.push_back(Spawn([w] {
+    writers.push_back(Spawn([w, &start] {
+      close(start[1]);
+      char ignored;
+      if (read(start[0], &ignored, 1) != 0) return 3;
       for (int i = 0; i < kEach; ++i) {
         std::u16string name = Name("w" + std::to_string(w) + "_" + std::to_string(i));
         if (RegistrySetDWORD(HKEY_LOCAL_MACHINE, kShared, name.c_str(), static_cast<DWORD>(i)) != S_OK) return 1;
@@ -85,6 +90,8 @@ TEST_F(RegistryProcessesTest, TwoWritersAtOnceLoseNoValue) {
       return 0;
     }));
   }
+  close(start[0]);
+  close(start[1]);
   for (pid_t pid : writers) EXPECT_EQ(ExitCodeOf(pid), 0) << "a writer saw a failure";
   std::vector<std::string> expected;
   for (int w = 0; w < 2; ++w)
