@@ -1,6 +1,7 @@
 // The Reg* functions: open keys, values, enumeration, deletion, flushing.
-// Handles index a table of open keys; each open key carries the cursors that
-// make sequential enumeration cost one indexed step per call.
+// Handles index a table of open keys; each open key carries a page of values
+// read ahead and a subkey cursor, so that sequential enumeration costs the
+// same per step however large the key.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -15,7 +16,7 @@ using vt::reg::KeyId;
 struct Cursor {
   bool valid = false;
   DWORD index = 0;
-  int64_t position = 0;  // order (values) or id (subkeys) of the record at `index`
+  int64_t position = 0;  // id of the subkey at `index`
 };
 
 // Values read ahead for sequential enumeration: records[0] is at index
