@@ -1,7 +1,9 @@
 // Buttons: push buttons, check boxes, radio buttons and group boxes. A click
 // (a person's tap or BM_CLICK) changes an automatic button's state before
 // the parent hears BN_CLICKED.
-#include "window_internal.h"
+#include <algorithm>
+
+#include "control_paint.h"
 
 namespace vt::wm {
 namespace {
@@ -75,6 +77,38 @@ void Click(Window* w) {
   if ((w = Find(handle)) != nullptr) NotifyParent(w, BN_CLICKED);
 }
 
+void Paint(Window* w, Canvas& canvas) {
+  RECT box = ClientRect(w);
+  COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
+  ButtonState& s = StateOf(w);
+  DWORD type = TypeOf(w);
+  FillBox(canvas, box, kPaper);
+  if (type == BS_GROUPBOX) {
+    int half = LineHeight(canvas) / 2;
+    FrameBox(canvas, RECT{box.left, box.top + half, box.right, box.bottom}, ink);
+    int width = TextWidth(canvas, w->text);
+    FillBox(canvas, RECT{box.left + 4, box.top, box.left + 8 + width, box.top + 2 * half}, kPaper);
+    DrawLines(canvas, RECT{box.left + 6, box.top, box.right, box.bottom}, w->text, ink, Align::left, false);
+    return;
+  }
+  if (!HasCheck(type)) {
+    if (s.pushed) FillBox(canvas, box, kFace);
+    FrameBox(canvas, box, ink);
+    if (type == BS_DEFPUSHBUTTON) FrameBox(canvas, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, ink);
+    DrawLines(canvas, box, w->text, ink, Align::center, true);
+    return;
+  }
+  int side = std::clamp(LineHeight(canvas) - 2, 6, static_cast<int>(box.bottom - box.top));
+  RECT mark{box.left, box.top + (box.bottom - box.top - side) / 2, 0, 0};
+  mark.right = mark.left + side;
+  mark.bottom = mark.top + side;
+  FrameBox(canvas, mark, ink);
+  RECT inner{mark.left + 2, mark.top + 2, mark.right - 2, mark.bottom - 2};
+  if (s.check == BST_CHECKED) FillBox(canvas, inner, ink);
+  if (s.check == BST_INDETERMINATE) FillBox(canvas, inner, kGrayed);
+  DrawLines(canvas, RECT{mark.right + 4, box.top, box.right, box.bottom}, w->text, ink, Align::left, true);
+}
+
 }  // namespace
 
 bool IsButton(const Window* w) { return w->windowClass && w->windowClass->proc == ButtonProc; }
@@ -115,6 +149,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       if (TypeOf(w) != BS_GROUPBOX) SetFocus(handle);
       return 0;
     case WM_LBUTTONUP: Click(w); return 0;
+    case WM_PAINT: return PaintWith(handle, Paint);
     case WM_SETFOCUS:
       if (w->style & BS_NOTIFY) NotifyParent(w, BN_SETFOCUS);
       return 0;

@@ -1,6 +1,7 @@
 // Combo boxes: drop-down lists (CBS_DROPDOWNLIST) and editable drop-downs
 // (CBS_DROPDOWN, CBS_SIMPLE). The window text is the edit text, or for a
 // drop-down list the text of the selected entry.
+#include "control_paint.h"
 #include "list_items.h"
 
 namespace vt::wm {
@@ -45,6 +46,23 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
   if (lengthOnly) return static_cast<LRESULT>(text.size());
   // The caller sized the buffer with CB_GETLBTEXTLEN, as the device requires.
   return CopyTextOut(text, text.size() + 1, buffer);
+}
+
+// The closed box: its text and the drop-down button at the right.
+void Paint(Window* w, Canvas& canvas) {
+  RECT box = ClientRect(w);
+  int height = std::min<int>(box.bottom - box.top, LineHeight(canvas) + 6);
+  RECT field{box.left, box.top, box.right, box.top + height};
+  FillBox(canvas, field, kPaper);
+  FrameBox(canvas, field, kInk);
+  RECT button{std::max(field.left, field.right - height), field.top, field.right, field.bottom};
+  FillBox(canvas, RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}, kFace);
+  FrameBox(canvas, button, kInk);
+  COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
+  int middle = (button.left + button.right) / 2;
+  for (int row = 0; row < 3; ++row)
+    FillBox(canvas, RECT{middle - 3 + row, field.top + height / 2 - 1 + row, middle + 4 - row, field.top + height / 2 + row}, ink);
+  DrawLines(canvas, RECT{field.left + 2, field.top, button.left - 1, field.bottom}, w->text, ink, Align::left, true);
 }
 
 }  // namespace
@@ -205,6 +223,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       NotifyParent(w, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN: SetFocus(handle); return 0;
+    case WM_PAINT: return PaintWith(handle, Paint);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }
 }

@@ -2,7 +2,7 @@
 // ES_NUMBER apply to what a person types, not to WM_SETTEXT, as on the device.
 #include <algorithm>
 
-#include "window_internal.h"
+#include "control_paint.h"
 
 namespace vt::wm {
 namespace {
@@ -59,6 +59,18 @@ LRESULT ReplaceSelection(Window* w, std::u16string_view with) {
 LRESULT LineCount(const Window* w) {
   if (!(w->style & ES_MULTILINE)) return 1;
   return 1 + static_cast<LRESULT>(std::count(w->text.begin(), w->text.end(), u'\n'));
+}
+
+void Paint(Window* w, Canvas& canvas) {
+  RECT box = ClientRect(w);
+  FillBox(canvas, box, kPaper);
+  if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) FrameBox(canvas, box, kInk);
+  WCHAR mask = StateOf(w).passwordChar ? StateOf(w).passwordChar : ((w->style & ES_PASSWORD) ? u'*' : 0);
+  std::u16string shown = mask ? std::u16string(w->text.size(), mask) : w->text;
+  Align align = (w->style & ES_CENTER) ? Align::center : (w->style & ES_RIGHT) ? Align::right : Align::left;
+  bool multi = (w->style & ES_MULTILINE) != 0;
+  DrawLines(canvas, RECT{box.left + 2, box.top + (multi ? 2 : 0), box.right - 2, box.bottom}, shown,
+            IsEnabled(w) ? kInk : kGrayed, align, !multi);
 }
 
 }  // namespace
@@ -159,6 +171,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KILLFOCUS: NotifyParent(w, EN_KILLFOCUS); return 0;
     case WM_LBUTTONDOWN: SetFocus(handle); return 0;
+    case WM_PAINT: return PaintWith(handle, Paint);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }
 }

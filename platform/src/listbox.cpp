@@ -1,6 +1,7 @@
 // List boxes: single selection, or several with LBS_MULTIPLESEL and
 // LBS_EXTENDEDSEL; sorted with LBS_SORT; LBS_NOTIFY tells the parent about
 // a person's selections.
+#include "control_paint.h"
 #include "list_items.h"
 #include "vt/device.h"
 
@@ -93,6 +94,23 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
   if (lengthOnly) return static_cast<LRESULT>(text.size());
   // The caller sized the buffer with LB_GETTEXTLEN, as the device requires.
   return CopyTextOut(text, text.size() + 1, buffer);
+}
+
+void Paint(Window* w, Canvas& canvas) {
+  RECT box = ClientRect(w);
+  ListState& s = StateOf(w);
+  FillBox(canvas, box, kPaper);
+  COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
+  int row = ItemHeight();
+  int y = box.top + 1;
+  for (size_t i = static_cast<size_t>(std::max(s.top, 0)); i < s.entries.size() && y < box.bottom; ++i, y += row) {
+    RECT line{box.left + 1, y, box.right - 1, y + row};
+    bool selected = IsSelected(w, s, static_cast<int>(i));
+    if (selected) FillBox(canvas, line, kHighlight);
+    DrawLines(canvas, RECT{line.left + 2, line.top, line.right, line.bottom}, s.entries[i].text,
+              selected ? kPaper : ink, Align::left, true);
+  }
+  if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) FrameBox(canvas, box, kInk);
 }
 
 }  // namespace
@@ -252,6 +270,7 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       if (w->style & LBS_NOTIFY) NotifyParent(w, LBN_KILLFOCUS);
       return 0;
+    case WM_PAINT: return PaintWith(handle, Paint);
     case WM_LBUTTONDOWN: {
       int row = s.top + static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam))) / ItemHeight();
       if (row >= 0 && row < count) {

@@ -29,6 +29,9 @@ RECT ScreenClip(const Window* window) {
   return clip;
 }
 
+// A window painted again covers its children, so they are painted again
+// after it (unless it clips them out, WS_CLIPCHILDREN). A window invalidated
+// anew moves to the end of the waiting list: parents paint before children.
 void Invalidate(Window* window, const RECT* rect, bool erase) {
   RECT client = ClientRect(window);
   RECT area = client;
@@ -38,11 +41,19 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
   } else {
     window->updateRect = area;
     window->invalid = true;
-    auto& pending = Pending();
-    if (std::find(pending.begin(), pending.end(), window->handle) == pending.end())
-      pending.push_back(window->handle);
   }
   window->erase = window->erase || erase;
+  auto& pending = Pending();
+  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
+  pending.push_back(window->handle);
+  if (window->style & WS_CLIPCHILDREN) return;
+  for (Window* child : window->children) {
+    if (!(child->style & WS_VISIBLE)) continue;
+    RECT overlap;
+    RECT inChild = area;
+    OffsetRect(&inChild, -child->rect.left, -child->rect.top);
+    if (IntersectRect(&overlap, &area, &child->rect)) Invalidate(child, &inChild, true);
+  }
 }
 
 }  // namespace

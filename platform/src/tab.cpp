@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vt/device.h"
-#include "window_internal.h"
+#include "control_paint.h"
 
 namespace vt::wm {
 namespace {
@@ -65,6 +65,20 @@ void SetItem(Tab& t, const TCITEMW& item) {
   if (item.mask & TCIF_PARAM) t.param = item.lParam;
   if (item.mask & TCIF_IMAGE) t.image = item.iImage;
   if (item.mask & TCIF_STATE) t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
+}
+
+void Paint(Window* w, Canvas& canvas) {
+  TabState& s = StateOf(w);
+  RECT box = ClientRect(w);
+  FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom}, kFace);
+  for (int i = 0; i < static_cast<int>(s.tabs.size()); ++i) {
+    RECT r = TabRect(w, i);
+    if (r.left >= box.right) break;
+    if (i == s.selected) FillBox(canvas, r, kPaper);
+    FrameBox(canvas, r, kInk);
+    DrawLines(canvas, r, s.tabs[static_cast<size_t>(i)].text, kInk, Align::center, true);
+  }
+  FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom - StripHeight() + 1}, kInk);
 }
 
 }  // namespace
@@ -183,6 +197,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       return static_cast<LRESULT>(old);
     }
     case CCM_GETVERSION: return static_cast<LRESULT>(s.version);
+    case WM_PAINT: return PaintWith(handle, Paint);
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))), static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
       for (int i = 0; i < count; ++i) {

@@ -1,0 +1,48 @@
+// Drawing the standard controls into their window DCs. Controls draw through
+// GDI's own renderer rather than DrawTextW, so the draw-text observer sees
+// only what programs draw.
+#pragma once
+#include <string_view>
+
+#include "gdi_internal.h"
+#include "window_internal.h"
+
+namespace vt::wm {
+
+inline constexpr COLORREF kInk = RGB(0, 0, 0);
+inline constexpr COLORREF kPaper = RGB(255, 255, 255);
+inline constexpr COLORREF kGrayed = RGB(128, 128, 128);
+inline constexpr COLORREF kFace = RGB(212, 208, 200);
+inline constexpr COLORREF kHighlight = RGB(0, 0, 128);
+
+enum class Align { left, center, right };
+
+// A control's DC with the control's font (or the system font).
+struct Canvas {
+  gdi::Target target;
+  LOGFONTW font{};
+  bool ok = false;
+};
+
+Canvas OpenCanvas(Window* control, HDC dc);
+int LineHeight(const Canvas& canvas);
+int TextWidth(const Canvas& canvas, std::u16string_view text);
+void FillBox(Canvas& canvas, RECT box, COLORREF color);
+void FrameBox(Canvas& canvas, RECT box, COLORREF color);
+// Lines split at '\n', each aligned in the box; vertically centred or from the top.
+void DrawLines(Canvas& canvas, RECT box, std::u16string_view text, COLORREF color, Align align, bool centred);
+
+// Handles WM_PAINT of a control with its painter.
+template <class Painter>
+LRESULT PaintWith(HWND handle, Painter&& painter) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(handle, &paint);
+  if (Window* w = Find(handle); w && dc) {
+    Canvas canvas = OpenCanvas(w, dc);
+    if (canvas.ok) painter(w, canvas);
+  }
+  EndPaint(handle, &paint);
+  return 0;
+}
+
+}  // namespace vt::wm
