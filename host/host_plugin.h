@@ -35,7 +35,8 @@ HMODULE OptResModule();
 FARPROC OptResExport(WORD ordinal);
 template <typename F>
 F OptResExportAs(WORD ordinal) {
-  return reinterpret_cast<F>(OptResExport(ordinal));
+  // Through void (*)(): FARPROC stands for every signature.
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(OptResExport(ordinal)));
 }
 
 // The theme's exports; each is null when the library lacks it.

@@ -1,0 +1,81 @@
+#include "options_dump.h"
+
+#include "vt/commctrl.h"
+#include "vt/device.h"
+#include "vt/person.h"
+
+namespace host {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json RectJson(int x, int y, int w, int h) { return Json::array({x, y, w, h}); }
+
+Json ControlJson(const vt::ControlInfo& control) {
+  Json items = Json::array();
+  for (const std::u16string& item : control.items) items.push_back(vt::ToUtf8(item));
+  Json selected;
+  if (control.multiSelect) {
+    selected = Json::array();
+    for (int position : control.selected)
+      if (position >= 0) selected.push_back(position);
+  } else {
+    selected = control.selected.empty() ? -1 : control.selected.front();
+  }
+  return Json{{"id", control.id},
+              {"class", control.className},
+              {"visible", control.visible},
+              {"enabled", control.enabled},
+              {"checked", control.checked},
+              {"text", vt::ToUtf8(control.text)},
+              {"items", std::move(items)},
+              {"selected", std::move(selected)},
+              {"top", control.top},
+              {"rect", RectJson(control.rect.x, control.rect.y, control.rect.w, control.rect.h)}};
+}
+
+Json HeaderJson() {
+  auto header = LastHeaderPaint();
+  if (!header) return nullptr;
+  const RECT& r = header->rect;
+  return Json{{"text", vt::ToUtf8(header->text)},
+              {"rect", RectJson(r.left, r.top, r.right - r.left, r.bottom - r.top)},
+              {"format", header->format},
+              {"face", vt::ToUtf8(header->fontFace)},
+              {"height", header->fontHeight},
+              {"weight", header->fontWeight},
+              {"color", Json::array({GetRValue(header->color), GetGValue(header->color), GetBValue(header->color)})}};
+}
+
+}  // namespace
+
+Json PageDump(const PageRef& page) {
+  SCROLLINFO scroll{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, 0, 0, 0, 0};
+  if (!page.window || !GetScrollInfo(page.window, SB_VERT, &scroll)) scroll.nMin = scroll.nMax = scroll.nPos = 0;
+  auto shown = ShownPage();
+  Json controls = Json::array();
+  if (page.window)
+    for (const vt::ControlInfo& control : vt::DescribeControls(page.window)) controls.push_back(ControlJson(control));
+  return Json{{"event", "dump"},
+              {"page", page.name},
+              {"tab", page.tab},
+              {"visible", shown && shown->window == page.window},
+              {"scroll", Json{{"min", scroll.nMin}, {"max", scroll.nMax}, {"pos", scroll.nPos}}},
+              {"controls", std::move(controls)}};
+}
+
+Json DialogDump() {
+  Json tabs = Json::array();
+  int current = -1;
+  HWND dialog = OpenDialog();
+  if (HWND tab = DialogTabControl()) {
+    vt::ControlInfo info = vt::DescribeControl(tab);
+    for (const std::u16string& item : info.items) tabs.push_back(vt::ToUtf8(item));
+    current = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+  }
+  return Json{{"event", "dump"},
+              {"dialog", Json{{"open", dialog != nullptr}, {"tabs", std::move(tabs)}, {"current", current},
+                              {"header", HeaderJson()}}}};
+}
+
+}  // namespace host
