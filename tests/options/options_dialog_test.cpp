@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -378,6 +379,33 @@ TEST_F(FrameTest, TabControlAndPagesAreFittedToTheScreen) {
   EXPECT_EQ(topLeft.y, 24);
   EXPECT_EQ(tab.right - tab.left, client.right + 4);
   EXPECT_EQ(tab.bottom - tab.top, client.bottom - 24);
+}
+
+TEST_F(FrameTest, TheLibraryGivesTheDialogByOrdinalAndItsPagesAsResources) {
+  if (!std::filesystem::exists(std::string(VT_LIB_DIR) + "/libVTOptRes.so")) GTEST_SKIP() << "libVTOptRes.so not built";
+  PutFile("\\Windows\\VTOptRes.dll", "");
+  HMODULE library = LoadLibraryW(u"VTOptRes.dll");
+  ASSERT_NE(library, nullptr);
+  auto setHostState = reinterpret_cast<decltype(&SetHostState)>(GetProcAddress(library, MAKEINTRESOURCE(241)));
+  auto setHostCallbacks =
+      reinterpret_cast<decltype(&SetHostCallbacks)>(GetProcAddress(library, MAKEINTRESOURCE(242)));
+  auto dialogProc = reinterpret_cast<DLGPROC>(GetProcAddress(library, MAKEINTRESOURCE(243)));
+  ASSERT_TRUE(setHostState && setHostCallbacks && dialogProc);
+  for (WORD id : {501, 2107, 2103, 2105, 118, 2106, 2104})
+    EXPECT_TRUE(FindResourceW(library, MAKEINTRESOURCE(id), RT_DIALOG())) << id;
+
+  // The library's own copy of the dialog, driven as the host plug-in does.
+  RecordingHost host;
+  host.storedFlags = 0x200;
+  ASSERT_EQ(host.Register(setHostState, setHostCallbacks), 2);
+  dialog_ = CreateDialogIndirectParamW(nullptr, &kHostDialog, nullptr, dialogProc, 0);
+  ASSERT_TRUE(dialog_);
+  EXPECT_EQ(TabTitles(), (std::vector<std::u16string>{u"General", u"Tools", u"TrayLaunch", u"About"}));
+  SendMessageW(dialog_, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(host.storedFlags, 1u);
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  FreeLibrary(library);
 }
 
 }  // namespace

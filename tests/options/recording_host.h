@@ -50,12 +50,7 @@ class RecordingHost {
 
   RecordingHost() {
     current = this;
-    EXPECT_EQ(SetHostState(&languageSlot, &omapPresent, &shift, &optionsWritten, &importDone, &clear6, &clear7,
-                           reserved, &dialogOpen),
-              1);
-    EXPECT_EQ(SetHostCallbacks(&Read, &Write, &Notify, &Language, &Saver, &IsOmap, &CodeToIndex, &Original,
-                               &SpeedIndex, &Current, &SetSpeed, &Reserved),
-              1);
+    EXPECT_EQ(Register(&SetHostState, &SetHostCallbacks), 2);
     SetMessageBoxHandler([this](const MessageBoxRequest& request) {
       boxes.push_back({request.owner, request.text, request.caption, request.type, gDialog.popupOpen});
       calls.push_back("MessageBox");
@@ -79,6 +74,15 @@ class RecordingHost {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);
     return text;
+  }
+
+  // Registers through a pair of exports (the static library's or those a
+  // loaded library gives by ordinal); returns the sum of their results.
+  INT Register(decltype(&SetHostState) setHostState, decltype(&SetHostCallbacks) setHostCallbacks) {
+    return setHostState(&languageSlot, &omapPresent, &shift, &optionsWritten, &importDone, &clear6, &clear7,
+                        reserved, &dialogOpen) +
+           setHostCallbacks(&Read, &Write, &Notify, &Language, &Saver, &IsOmap, &CodeToIndex, &Original,
+                            &SpeedIndex, &Current, &SetSpeed, &Reserved);
   }
 
   static inline RecordingHost* current = nullptr;
