@@ -197,7 +197,8 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
   // The General page is the first created and lies over the others.
   if (HWND general = PageWindow(PageKind::General)) ShowWindow(general, SW_SHOW);
 
-  SetForegroundWindow(dialog);
+  // The lowest bit asks for the dialog together with its owned windows.
+  SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(dialog) | 1));
   PostMessageW(dialog, WM_NOTIFY, 0, 0);
   return TRUE;
 }

@@ -68,6 +68,7 @@ TEST_F(FrameTest, OpeningReadsBothWordsThenNotifiesBeforeAnyTab) {
               ElementsAre("Read(0)", "Read(1)", "Notify"));
   EXPECT_EQ(host.dialogOpen, 1);
   EXPECT_EQ(gDialog.dialogInitialised, 1);
+  EXPECT_EQ(GetForegroundWindow(), dialog_);
   HWND about = PageWindow(PageKind::About);
   WCHAR version[64] = {};
   GetDlgItemTextW(about, 1034, version, 64);
