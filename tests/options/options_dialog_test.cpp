@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "options/settings_schema.h"
+#include "options/settings_store.h"
 #include "recording_host.h"
 #include "vt/draw_log.h"
 
@@ -73,6 +74,22 @@ TEST_F(FrameTest, OpeningReadsBothWordsThenNotifiesBeforeAnyTab) {
   WCHAR version[64] = {};
   GetDlgItemTextW(about, 1034, version, 64);
   EXPECT_EQ(std::u16string(version), u"Ver. 1.04.201 beta3\nBuild 0180");
+}
+
+TEST_F(FrameTest, OmapClockSetIsDecodedAtEveryOpening) {
+  RecordingHost host;
+  gDialog.setSpeedIndex = gDialog.originalSpeedIndex = 7;
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(host.CallsStartingWith("ClockCodeToIndex").empty());
+  EXPECT_EQ(gDialog.setSpeedIndex, 0);
+  EXPECT_EQ(gDialog.originalSpeedIndex, 0);
+  DestroyWindow(dialog_);
+
+  ASSERT_TRUE(WriteSettingDword(SettingName::OmapClockSet, 0x1E4C));  // set code 0x4C, original 0x3C
+  ASSERT_TRUE(Open());
+  EXPECT_THAT(host.CallsStartingWith("ClockCodeToIndex"), ElementsAre("ClockCodeToIndex(76)", "ClockCodeToIndex(60)"));
+  EXPECT_EQ(gDialog.setSpeedIndex, 76 % 45);
+  EXPECT_EQ(gDialog.originalSpeedIndex, 60 % 45);
 }
 
 // A tab control stand-in that reports whatever selection the test wants.

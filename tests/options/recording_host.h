@@ -125,7 +125,7 @@ class RecordingHost {
   }
   static INT CodeToIndex(INT code) {
     current->calls.push_back("ClockCodeToIndex(" + std::to_string(code) + ")");
-    return 0;
+    return code % 45;
   }
   static INT Original() { return 195; }
   static INT SpeedIndex(INT) { return 0; }
