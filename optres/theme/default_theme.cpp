@@ -78,74 +78,74 @@ bool IconFits(const char16_t* file, int32_t width, int32_t height) {
   return height <= 16 * DisplayScale.scaleY && width <= (wideBattery ? 33 : 16) * DisplayScale.scaleX;
 }
 
-void WriteIcon(ThemeItem& item, const DefaultItem& spec, int32_t width, int32_t height) {
-  item.iconLeft = spec.iconLeft;
-  item.iconTop = spec.iconTop;
+void WriteIcon(ThemeItem& item, const DefaultItem& entry, int32_t width, int32_t height) {
+  item.iconLeft = entry.iconLeft;
+  item.iconTop = entry.iconTop;
   item.iconWidth = width;
   item.iconHeight = height;
-  item.transparentColor = spec.transparent;
+  item.transparentColor = entry.transparent;
 }
 
-void WriteIdentity(ThemeItem& item, const DefaultItem& spec) {
-  item.kind = spec.kind;
-  item.itemClass = spec.itemClass;
-  item.tapAction = spec.tapAction;
-  item.holdAction = spec.holdAction;
+void WriteIdentity(ThemeItem& item, const DefaultItem& entry) {
+  item.kind = entry.kind;
+  item.itemClass = entry.itemClass;
+  item.tapAction = entry.tapAction;
+  item.holdAction = entry.holdAction;
 }
 
-void WriteLabel(ThemeItem& item, const DefaultItem& spec) {
-  item.labelLeft = spec.labelLeft;
-  item.labelTop = spec.labelTop;
-  item.labelRight = spec.labelRight;
-  item.labelBottom = spec.labelBottom;
-  item.textFormat = spec.textFormat;
+void WriteLabel(ThemeItem& item, const DefaultItem& entry) {
+  item.labelLeft = entry.labelLeft;
+  item.labelTop = entry.labelTop;
+  item.labelRight = entry.labelRight;
+  item.labelBottom = entry.labelBottom;
+  item.textFormat = entry.textFormat;
 }
 
-void FillItem(ThemeItem& item, const DefaultItem& spec) {
+void FillItem(ThemeItem& item, const DefaultItem& entry) {
   int32_t width = 0, height = 0;
   const ThemeResources& slots = RegisteredThemeResources;
-  switch (spec.rule) {
+  switch (entry.rule) {
     case IconRule::None:
-      WriteIdentity(item, spec);
-      WriteLabel(item, spec);
+      WriteIdentity(item, entry);
+      WriteLabel(item, entry);
       break;
     case IconRule::AcSlot: {
-      const bool loaded = LoadThemeFolderBitmap(slots.acIconSlot, spec.file, 0, &width, &height);
+      const bool loaded = LoadThemeFolderBitmap(slots.acIconSlot, entry.file, 0, &width, &height);
       int32_t batteryWidth = 0, batteryHeight = 0;
       LoadThemeFolderBitmap(slots.batteryIconSlot, u"Icon_Battery.bmp", 0, &batteryWidth, &batteryHeight);
       if (loaded) {
         item.flags = FlagSharedBitmap;
         item.bitmap = reinterpret_cast<HBITMAP>(slots.acIconSlot);
-        if (IconFits(spec.file, width, height)) {
-          WriteIdentity(item, spec);
-          WriteIcon(item, spec, width, height);
+        if (IconFits(entry.file, width, height)) {
+          WriteIdentity(item, entry);
+          WriteIcon(item, entry, width, height);
         }
       }
       break;
     }
     case IconRule::LeftIcon:
-      if (LoadThemeFolderBitmap(&item.bitmap, spec.file, 0, &width, &height) && IconFits(spec.file, width, height)) {
-        item.kind = spec.kind;
-        item.itemClass = spec.itemClass;
-        item.tapAction = spec.tapAction;
-        WriteIcon(item, spec, width, height);
+      if (LoadThemeFolderBitmap(&item.bitmap, entry.file, 0, &width, &height) && IconFits(entry.file, width, height)) {
+        item.kind = entry.kind;
+        item.itemClass = entry.itemClass;
+        item.tapAction = entry.tapAction;
+        WriteIcon(item, entry, width, height);
       }
       break;
     case IconRule::HomeSlot:
-      WriteIdentity(item, spec);
-      WriteLabel(item, spec);
-      if (LoadThemeFolderBitmap(slots.homeIconSlot, spec.file, 0, &width, &height) &&
-          IconFits(spec.file, width, height)) {
+      WriteIdentity(item, entry);
+      WriteLabel(item, entry);
+      if (LoadThemeFolderBitmap(slots.homeIconSlot, entry.file, 0, &width, &height) &&
+          IconFits(entry.file, width, height)) {
         item.flags = FlagSharedBitmap;
         item.bitmap = reinterpret_cast<HBITMAP>(slots.homeIconSlot);
-        WriteIcon(item, spec, width, height);
+        WriteIcon(item, entry, width, height);
       }
       break;
     case IconRule::Own:
-      WriteIdentity(item, spec);
-      WriteLabel(item, spec);
-      if (LoadThemeFolderBitmap(&item.bitmap, spec.file, 0, &width, &height) && IconFits(spec.file, width, height))
-        WriteIcon(item, spec, width, height);
+      WriteIdentity(item, entry);
+      WriteLabel(item, entry);
+      if (LoadThemeFolderBitmap(&item.bitmap, entry.file, 0, &width, &height) && IconFits(entry.file, width, height))
+        WriteIcon(item, entry, width, height);
       break;
   }
 }
@@ -172,9 +172,9 @@ ThemeLayout* BuildDefaultTheme() {
   }
   ThemeItem* itemCursor = items;
   for (int32_t v = 0; v < kViewCount; ++v) {
-    const DefaultView& spec = kViews[v];
-    views[v] = {spec.itemCount, spec.top, spec.height, spec.top + spec.height, itemCursor};
-    itemCursor += spec.itemCount;
+    const DefaultView& view = kViews[v];
+    views[v] = {view.itemCount, view.top, view.height, view.top + view.height, itemCursor};
+    itemCursor += view.itemCount;
   }
   for (int32_t i = 0; i < kItemCount; ++i) FillItem(items[i], kItems[i]);
   if (!DisplayScale.isLowResolution) ScaleLayout(layout);

@@ -12,21 +12,21 @@
 namespace vt::test {
 namespace {
 
-struct ViewSpec {
+struct ViewPlan {
   int32_t top, height;
   std::vector<ThemeItem> items;
 };
-using RowSpec = std::vector<ViewSpec>;
+using RowPlan = std::vector<ViewPlan>;
 
 // A block laid out as the builders lay it out, in memory of exactly its size,
 // so that any read past its end is caught by the address sanitizer.
 class Block {
  public:
-  explicit Block(const std::vector<RowSpec>& rows) {
+  explicit Block(const std::vector<RowPlan>& rows) {
     size_t views = 0, items = 0;
-    for (const RowSpec& row : rows) {
+    for (const RowPlan& row : rows) {
       views += row.size();
-      for (const ViewSpec& view : row) items += view.items.size();
+      for (const ViewPlan& view : row) items += view.items.size();
     }
     size_ = LayoutBytesFor(rows.size(), views, items);
     bytes_ = std::make_unique<unsigned char[]>(size_);
@@ -35,9 +35,9 @@ class Block {
     ThemeRow* row = LayoutRows(layout());
     auto* view = reinterpret_cast<ThemeView*>(row + rows.size());
     auto* item = reinterpret_cast<ThemeItem*>(view + views);
-    for (const RowSpec& spec : rows) {
-      *row++ = {1, 0, static_cast<int32_t>(spec.size()), 0, view};
-      for (const ViewSpec& v : spec) {
+    for (const RowPlan& plan : rows) {
+      *row++ = {1, 0, static_cast<int32_t>(plan.size()), 0, view};
+      for (const ViewPlan& v : plan) {
         *view++ = {static_cast<int32_t>(v.items.size()), v.top, v.height, v.top + v.height, item};
         for (const ThemeItem& i : v.items) *item++ = i;
       }
@@ -107,8 +107,8 @@ TEST_F(RowLayoutTest, RebaseRecomputesPointersOfAByteCopy) {
 }
 
 TEST_F(RowLayoutTest, RowViewsSetVisibilityAndViewFiveRowsPerValue) {
-  const RowSpec threeViews = {{0, 16, {}}, {0, 16, {}}, {0, 16, {}}};
-  Block block(std::vector<RowSpec>(7, threeViews));
+  const RowPlan threeViews = {{0, 16, {}}, {0, 16, {}}, {0, 16, {}}};
+  Block block(std::vector<RowPlan>(7, threeViews));
   ThemeLayout* layout = block.layout();
   RowAt(layout, 3).currentView = 1;
   SetRowView(0, 0x45 | (0x3Eu << 18));  // row 0 view 2, row 1 view 0, row 3 view 31 hidden
@@ -131,7 +131,7 @@ TEST_F(RowLayoutTest, RowViewsSetVisibilityAndViewFiveRowsPerValue) {
 }
 
 TEST_F(RowLayoutTest, RowViewsStopAtTheFirstMissingValue) {
-  Block block(std::vector<RowSpec>(12, RowSpec{{0, 16, {}}, {0, 16, {}}}));
+  Block block(std::vector<RowPlan>(12, RowPlan{{0, 16, {}}, {0, 16, {}}}));
   SetRowView(1, 0);
   ApplyRowViews(block.layout());
   for (int r = 0; r < 12; ++r) EXPECT_EQ(RowAt(block.layout(), r).visible, 1) << "without RowView0 nothing changes";
