@@ -84,7 +84,10 @@ LRESULT DefaultDialogHandling(Window* dialog, UINT message, WPARAM wParam, LPARA
 LRESULT RunDialogProc(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND handle = dialog->handle;
   if (dialog->dialogProc) {
+    // Each call answers its own DWL_MSGRESULT: a message sent from inside a
+    // procedure does not change what the enclosing call set.
     UINT outerMessage = dialog->dialogMessage;
+    LONG outerResult = dialog->msgResult;
     ++dialog->dialogDepth;
     dialog->dialogMessage = message;
     dialog->msgResult = 0;
@@ -98,7 +101,9 @@ LRESULT RunDialogProc(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam
     if (!dialog) return handled;
     --dialog->dialogDepth;
     dialog->dialogMessage = outerMessage;
-    if (handled) return IsSpecialDialogResult(message) ? handled : dialog->msgResult;
+    LONG result = dialog->msgResult;
+    dialog->msgResult = outerResult;
+    if (handled) return IsSpecialDialogResult(message) ? handled : result;
   }
   return DefaultDialogHandling(dialog, message, wParam, lParam);
 }

@@ -6,6 +6,7 @@
 
 #include "vt/device.h"
 #include "window_internal.h"
+#include "window_registry.h"
 
 namespace vt::wm {
 namespace {
@@ -190,6 +191,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (window->style & WS_VISIBLE) InvalidateRect(handle, nullptr, TRUE);
+  if (!window->parent) PublishCreated(handle, ClassNameOf(window), window->text);
   return handle;
 }
 
@@ -198,8 +200,11 @@ BOOL DestroyWindow(HWND handle) {
   if (!window) return FALSE;
   if (window->destroying) return TRUE;
   // Owned top-level windows go first, as on the device.
+  std::vector<HWND> owned;
   for (Window* top : TopLevels())
-    if (top->owner == window) DestroyWindow(top->handle);
+    if (top->owner == window) owned.push_back(top->handle);
+  for (HWND handle : owned)
+    if (Find(handle)) DestroyWindow(handle);
   window = Find(handle);
   if (!window) return TRUE;
   if (window->style & WS_VISIBLE) {
@@ -211,6 +216,7 @@ BOOL DestroyWindow(HWND handle) {
   if (!window) return TRUE;
   for (Window* top : TopLevels())
     if (top->owner == window) top->owner = nullptr;
+  if (!window->parent) PublishDestroyed(handle);
   Unlink(window);
   Release(window);
   return TRUE;
@@ -274,8 +280,8 @@ HWND GetWindow(HWND handle, UINT relation) {
   }
 }
 
-// Only this process's windows for now; a window of another process on the
-// same device is found through the device's shared window list once it exists.
+// This process's windows first, then those other processes of the device
+// have published (a second instance of a program finds the first).
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   for (Window* window : TopLevels()) {
     if (window->destroying) continue;
@@ -283,7 +289,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     if (windowName && window->text != windowName) continue;
     return window->handle;
   }
-  return nullptr;
+  return FindPublishedWindow(className, windowName);
 }
 
 LONG GetWindowLongW(HWND handle, int index) {

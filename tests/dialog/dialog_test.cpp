@@ -84,6 +84,11 @@ BOOL CALLBACK InitProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     return TRUE;
   }
   if (message == WM_USER + 1) return static_cast<BOOL>(DefDlgProcW(dialog, message, 0, 0)) + 5;
+  if (message == WM_USER + 2) {
+    SetWindowLongW(dialog, DWL_MSGRESULT, 9);
+    SendMessageW(dialog, WM_USER, 0, 0);  // sets its own result
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -95,6 +100,8 @@ TEST_F(DialogTest, TheDialogProcedureProtocol) {
   EXPECT_FALSE(gInit.visibleDuringInit);  // shown after WM_INITDIALOG
   // A handled message answers DWL_MSGRESULT.
   EXPECT_EQ(SendMessageW(page, WM_USER, 0, 0), 42);
+  EXPECT_EQ(SendMessageW(page, WM_USER + 2, 0, 0), 9);
+  EXPECT_EQ(SendMessageW(page, WM_USER + 3, 0, 0), 0);  // unhandled: the default answer, not a stale result
   // The default procedure called from the procedure does not call it again.
   EXPECT_EQ(SendMessageW(page, WM_USER + 1, 0, 0), 0);
   EXPECT_EQ(GetDlgCtrlID(GetDlgItem(page, 1002)), 1002);
