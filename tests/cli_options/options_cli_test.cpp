@@ -1,0 +1,321 @@
+// `vantalo options` end to end: a fresh device from `vantalo init`, a script on
+// standard input, and the events the tool prints.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "device_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::json;
+using vt::test::RunResult;
+using vt::test::RunTool;
+
+constexpr const char* kTodayKey = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
+
+struct ToolRun {
+  int exitCode;
+  std::vector<Json> events;
+  std::string err;
+
+  std::vector<Json> Of(const std::string& kind) const {
+    std::vector<Json> out;
+    for (const Json& e : events)
+      if (e.value("event", "") == kind) out.push_back(e);
+    return out;
+  }
+  // The host calls other than LanguageString, as "Name(args)=result".
+  std::vector<std::string> HostCalls() const {
+    std::vector<std::string> out;
+    for (const Json& e : Of("host"))
+      if (e["call"] != "LanguageString")
+        out.push_back(e["call"].get<std::string>() + e["args"].dump() + "=" + e["result"].dump());
+    return out;
+  }
+  Json Dialog() const {
+    for (const Json& e : Of("dump"))
+      if (e.contains("dialog")) return e["dialog"];
+    return nullptr;
+  }
+  Json Page(const std::string& name) const {
+    for (const Json& e : Of("dump"))
+      if (e.value("page", "") == name) return e;
+    return nullptr;
+  }
+};
+
+Json Control(const Json& page, int id) {
+  for (const Json& c : page["controls"])
+    if (c["id"] == id) return c;
+  return nullptr;
+}
+
+class OptionsCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = vt::test::MakeTempDevice();
+    dir_ = base_ + "/device";
+  }
+  void TearDown() override { vt::test::RemoveTree(base_); }
+
+  void Init(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--device", dir_, "init"});
+    RunResult r = RunTool("vantalo", args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  ToolRun Options(const std::string& script, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--device", dir_, "options", "--script", "-"});
+    RunResult r = RunTool("vantalo", args, {}, script);
+    ToolRun run{r.exitCode, {}, r.err};
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      Json event = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
+      run.events.push_back(event);
+    }
+    return run;
+  }
+  std::string Reg(const std::string& name) {
+    return RunTool("vantalo", {"--device", dir_, "reg", "get", kTodayKey, name}).out;
+  }
+  void SetReg(const std::string& name, const std::string& value) {
+    ASSERT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "set", kTodayKey, name, value}).exitCode, 0);
+  }
+  std::string base_, dir_;
+};
+
+TEST_F(OptionsCli, TabsFollowTheDeviceKind) {
+  struct Case {
+    std::vector<std::string> init;
+    std::vector<std::string> tabs;
+  };
+  const Case cases[] = {
+      // init flags            tabs in order
+      {{"--no-omap", "--no-phone"}, {"General", "Tools", "TrayLaunch", "About"}},
+      {{"--phone"}, {"General", "Tools", "CallTimes", "TrayLaunch", "About"}},
+      {{"--omap"}, {"General", "Tools", "Omap", "Omap Apps", "TrayLaunch", "About"}},
+      {{"--omap", "--phone"}, {"General", "Tools", "Omap", "Omap Apps", "CallTimes", "TrayLaunch", "About"}},
+  };
+  for (const Case& c : cases) {
+    vt::test::RemoveTree(dir_);
+    Init(c.init);
+    ToolRun run = Options("dump dialog\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Json dialog = run.Dialog();
+    ASSERT_TRUE(dialog.is_object());
+    EXPECT_EQ(dialog["tabs"].get<std::vector<std::string>>(), c.tabs) << c.init[0];
+    EXPECT_EQ(dialog["current"], 0);
+    EXPECT_EQ(dialog["open"], true);
+    // Every page dumps under its title with its tab index.
+    std::string script;
+    for (const std::string& tab : c.tabs) script += "dump " + tab + "\n";
+    ToolRun pages = Options(script);
+    for (size_t i = 0; i < c.tabs.size(); ++i) {
+      Json page = pages.Page(c.tabs[i]);
+      ASSERT_TRUE(page.is_object()) << c.tabs[i];
+      EXPECT_EQ(page["tab"], static_cast<int>(i));
+      EXPECT_EQ(page["visible"], i == 0) << c.tabs[i];
+    }
+  }
+}
+
+TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
+  Init();
+  ToolRun run = Options(
+      "tab TrayLaunch\n"
+      "dump General\n"
+      "dump TrayLaunch\n"
+      "tab 4\n"          // past the last tab: nothing changes
+      "tab 1\n"
+      "dump\n"
+      "dump dialog\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.Page("General")["visible"], false);
+  EXPECT_EQ(run.Page("TrayLaunch")["visible"], true);
+  ASSERT_EQ(run.Of("error").size(), 1u);
+  EXPECT_EQ(run.Of("error")[0]["line"], 4);
+  EXPECT_EQ(run.Page("Tools")["visible"], true);  // the plain dump is the shown page
+  EXPECT_EQ(run.Dialog()["current"], 1);
+}
+
+TEST_F(OptionsCli, ClosingSavesFlags2ThenFlagsWithBit0AlternatingAnd0x200Cleared) {
+  Init();
+  SetReg("Flags", "dword:00000200");
+  for (const char* close : {"ok\n", "deactivate\n"}) {
+    SCOPED_TRACE(close);
+    std::string before = Reg("Flags");
+    ToolRun run = Options(close);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> calls = run.HostCalls();
+    // Opening reads both words; closing writes Flags2, reads the stored Flags, writes Flags.
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0].rfind("ReadOptionsWord[", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find(",0]="), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[2], "NotifyOptionsOpening[]=0");
+    size_t n = calls.size();
+    EXPECT_EQ(calls[n - 3].rfind("WriteOptionsWord[", 0), 0u) << calls[n - 3];
+    EXPECT_NE(calls[n - 3].find(",0,1]=0"), std::string::npos) << calls[n - 3];
+    EXPECT_EQ(calls[n - 2].rfind("ReadOptionsWord[", 0), 0u) << calls[n - 2];
+    EXPECT_NE(calls[n - 1].find(",0,0]=0"), std::string::npos) << calls[n - 1];
+    ASSERT_EQ(run.Of("dialog-end").size(), 1u);
+    EXPECT_EQ(run.Of("dialog-end")[0]["result"], 1);
+    EXPECT_EQ(run.events.back()["event"], "dialog-end");
+
+    // The stored word: bit 0 inverted against what was stored, 0x200 gone.
+    unsigned long old = std::stoul(before.substr(6), nullptr, 16);
+    unsigned long now = std::stoul(Reg("Flags").substr(6), nullptr, 16);
+    EXPECT_EQ(now & 1, (old & 1) ^ 1) << before;
+    EXPECT_EQ(now & 0x200, 0ul);
+    EXPECT_NE(Reg("Flags2"), "");
+  }
+}
+
+TEST_F(OptionsCli, HostRecordTakesFlagsAndStoresThemBack) {
+  Init();
+  SetReg("Flags", "dword:04200011");
+  ToolRun run = Options("ok\n", {"--host-record"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const std::string& call : run.HostCalls()) {
+    bool flagsCall = call.find(",0]=") != std::string::npos || call.find(",0,0]=") != std::string::npos;
+    EXPECT_FALSE(call.rfind("ReadOptionsWord", 0) == 0 && flagsCall) << "Flags comes from the record: " << call;
+    EXPECT_FALSE(call.rfind("WriteOptionsWord", 0) == 0 && flagsCall) << "Flags goes to the record: " << call;
+  }
+  ASSERT_EQ(run.Of("host-record").size(), 1u);
+  std::string flags = run.Of("host-record")[0]["flags"];
+  ASSERT_EQ(flags.substr(0, 2), "0x");
+  EXPECT_EQ(Reg("Flags"), "dword:" + flags.substr(2) + "\n");
+  // The kept host bits came from the record.
+  EXPECT_EQ(std::stoul(flags, nullptr, 16) & 0x04200010u, 0x04200010u);
+  EXPECT_EQ(run.Of("dialog-end")[0]["result"], 1);
+}
+
+TEST_F(OptionsCli, UnreadableFlagsGiveTheFatalMessageAndWriteNothing) {
+  Init();
+  SetReg("Flags", "dword:00000004");
+  ToolRun run = Options("dump dialog\nok\n", {"--fail", "read-flags"});
+  ASSERT_EQ(run.Of("message-box").size(), 1u);
+  Json box = run.Of("message-box")[0];
+  EXPECT_EQ(box["text"], "Fatal error: Failed to read Flags from Registry !!");
+  EXPECT_EQ(box["caption"], "Vantalo");
+  EXPECT_EQ(box["owner"], "dialog");
+  EXPECT_EQ(box["buttons"], "ok");
+  EXPECT_EQ(box["topmost"], true);
+  EXPECT_EQ(box["queued"], false);
+  EXPECT_EQ(run.Dialog()["tabs"].size(), 0u);
+  for (const std::string& call : run.HostCalls()) EXPECT_EQ(call.rfind("WriteOptionsWord", 0), std::string::npos);
+  EXPECT_EQ(run.Of("dialog-end").size(), 1u);
+  EXPECT_EQ(Reg("Flags"), "dword:00000004\n");
+  EXPECT_EQ(Reg("Flags2"), "");
+}
+
+TEST_F(OptionsCli, FailedWriteShowsTheQueuedAnswerAndClosingGoesOn) {
+  Init();
+  ToolRun run = Options("answer ok\nok\n", {"--fail", "write-flags2"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.Of("message-box").size(), 1u);
+  EXPECT_EQ(run.Of("message-box")[0]["text"], "Failed to save options !");
+  EXPECT_EQ(run.Of("message-box")[0]["queued"], true);
+  std::vector<std::string> calls = run.HostCalls();
+  EXPECT_NE(calls.back().find(",0,0]=0"), std::string::npos) << "Flags is still written: " << calls.back();
+  EXPECT_EQ(Reg("Flags"), "dword:00000001\n");
+}
+
+TEST_F(OptionsCli, ActionsOnControlsAPersonCannotReachAreErrorsAndChangeNothing) {
+  Init({"--no-phone"});
+  ToolRun run = Options(
+      "click 504\n"      // Mobile Operator: hidden without a phone
+      "click 1092\n"     // a control of the TrayLaunch page, not shown
+      "type 1001 x\n"    // a check box takes no typing
+      "tab TrayLaunch\n"
+      "click 1092\n"
+      "dump General\n"
+      "dump TrayLaunch\n");
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<Json> errors = run.Of("error");
+  ASSERT_EQ(errors.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(errors[i]["line"], i + 1);
+  EXPECT_EQ(Control(run.Page("General"), 504)["checked"], false);
+  EXPECT_EQ(Control(run.Page("TrayLaunch"), 1092)["checked"], true);
+}
+
+TEST_F(OptionsCli, ScriptEndingWhileOpenSavesNothing) {
+  Init();
+  ToolRun run = Options("tab Tools\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.Of("dialog-end").empty());
+  for (const std::string& call : run.HostCalls()) EXPECT_EQ(call.rfind("WriteOptionsWord", 0), std::string::npos);
+  EXPECT_EQ(Reg("Flags"), "dword:00000000\n");
+}
+
+TEST_F(OptionsCli, ReopenOpensAgainAfterTheEnd) {
+  Init();
+  ToolRun run = Options("reopen\nok\ndump dialog\nclick 1001\nreopen\ndump dialog\nok\n");
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<Json> errors = run.Of("error");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0]["line"], 1);  // still open
+  EXPECT_EQ(errors[1]["line"], 4);  // closed
+  std::vector<Json> dumps = run.Of("dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["dialog"]["open"], false);
+  EXPECT_EQ(dumps[1]["dialog"]["open"], true);
+  EXPECT_EQ(run.Of("dialog-end").size(), 2u);
+  EXPECT_EQ(Reg("Flags"), "dword:00000000\n");  // two saves: bit 0 set, then cleared
+}
+
+TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
+  Init();
+  ToolRun plain = Options("tab TrayLaunch\ndump TrayLaunch\n");
+  EXPECT_EQ(Control(plain.Page("TrayLaunch"), 1092)["text"], "Отображать иконки в нижнем трее");
+
+  fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "VTLanguage.dll", dir_ + "/fs/Windows/VTLanguage.dll");
+  ToolRun run = Options("dump dialog\ntab TrayLaunch\ndump TrayLaunch\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  Json dialog = run.Dialog();
+  EXPECT_EQ(dialog["tabs"], Json::parse(R"(["Allgemein","Extras","Leiste","Info"])"));
+  EXPECT_EQ(dialog["header"]["text"], "Heute : Vantalo");
+  Json tray = run.Page("TrayLaunch");
+  EXPECT_EQ(tray["visible"], true);
+  EXPECT_EQ(Control(tray, 1092)["text"], "Symbole in der unteren Leiste anzeigen");
+}
+
+TEST_F(OptionsCli, HostileScriptLinesAreErrorsAndTheScriptGoesOn) {
+  Init();
+  std::string script;
+  constexpr char kNulLine[] = "click 10\0" "01\n";
+  script += std::string(kNulLine, sizeof kNulLine - 1);
+  script += std::string(200000, 'x') + "\n";
+  script += "type 1087 \xC3\x28\n";
+  script += "explode\n";
+  script += "\n# a comment\n";
+  script += "dump dialog   # trailing comment\n";
+  ToolRun run = Options(script);
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<Json> errors = run.Of("error");
+  ASSERT_EQ(errors.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(errors[i]["line"], i + 1);
+  EXPECT_TRUE(run.Dialog().is_object());
+}
+
+TEST_F(OptionsCli, ScreenshotIsAnErrorForNow) {
+  Init();
+  ToolRun run = Options("screenshot a.png\n");
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_EQ(run.Of("error").size(), 1u);
+  EXPECT_NE(run.Of("error")[0]["message"].get<std::string>().find("not available"), std::string::npos);
+}
+
+TEST_F(OptionsCli, BadUsage) {
+  Init();
+  EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "options", "--fail", "write-everything"}).exitCode, 2);
+  EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "options", "--script", base_ + "/missing.txt"}).exitCode, 2);
+}
+
+}  // namespace
