@@ -1,6 +1,8 @@
 // Activation, foreground and focus. The active window is a top-level window
 // of this process; it is also the foreground window while the process has it.
+#include "vt/program_runner.h"
 #include "window_internal.h"
+#include "window_registry.h"
 
 namespace vt::wm {
 namespace {
@@ -95,10 +97,16 @@ extern "C" {
 
 // The device's form for bringing an application forward passes the handle
 // with its lowest bit set.
+// A worker thread's call is handed to the UI thread, which owns the window
+// records; a window of another process is brought forward by that process.
 BOOL SetForegroundWindow(HWND handle) {
   auto bare = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(handle) & ~uintptr_t{1});
-  Window* window = FindChecked(bare);
-  if (!window) return FALSE;
+  if (vt::OffUiThread() && IsLive(bare)) {
+    vt::RunOnUiThread([handle] { SetForegroundWindow(handle); });
+    return TRUE;
+  }
+  Window* window = vt::OffUiThread() ? nullptr : Find(bare);
+  if (!window) return ForegroundPublishedWindow(bare) ? TRUE : FALSE;
   Notice(vt::DeviceNotice{vt::DeviceNotice::Kind::foreground, bare, 0, 0, 0, 0});
   ActivateWindow(window);
   return TRUE;
