@@ -304,6 +304,36 @@ TEST_F(OptionsCli, HostileScriptLinesAreErrorsAndTheScriptGoesOn) {
   EXPECT_TRUE(run.Dialog().is_object());
 }
 
+// The seed corpus of the fuzz targets, end to end: no crash, every error names its line.
+TEST_F(OptionsCli, MalformedScriptsAndLanguageFilesAreRefusedCleanly) {
+  Init();
+  const fs::path malformed = fs::path(VT_SOURCE_DIR) / "tests" / "malformed";
+  for (const auto& entry : fs::directory_iterator(malformed / "script")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ToolRun run = Options(script);
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << entry.path() << ": " << run.exitCode << run.err;
+    for (const Json& error : run.Of("error")) EXPECT_TRUE(error["line"].is_number()) << entry.path();
+  }
+  const std::string language = dir_ + "/fs/Windows/VTLanguage.dll";
+  for (const auto& entry : fs::directory_iterator(malformed / "language_file")) {
+    fs::copy_file(entry.path(), language, fs::copy_options::overwrite_existing);
+    ToolRun run = Options("dump dialog\n");
+    EXPECT_EQ(run.exitCode, 0) << entry.path() << run.err;
+    EXPECT_EQ(run.Dialog()["tabs"].size(), 4u) << entry.path();
+  }
+}
+
+TEST_F(OptionsCli, OversizedLanguageFileKeepsTheBuiltInTexts) {
+  Init();
+  std::ofstream(dir_ + "/fs/Windows/VTLanguage.dll", std::ios::binary)
+      << "30010\tAllgemein\n" << std::string(1024 * 1024, '#');
+  ToolRun run = Options("dump dialog\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Dialog()["tabs"][0], "General");
+  EXPECT_NE(run.err.find("VTLanguage.dll"), std::string::npos) << run.err;
+}
+
 TEST_F(OptionsCli, ScreenshotIsAnErrorForNow) {
   Init();
   ToolRun run = Options("screenshot a.png\n");
