@@ -154,6 +154,8 @@ constexpr int kRefused = -1;
 template <class Body>
 int Transaction(Body&& body) {
   return Retry([&] {
+    // A transaction left open by a failed rollback would refuse every later one.
+    if (sqlite3_get_autocommit(Db()) == 0) Exec("ROLLBACK");
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return rc;
     rc = body();
