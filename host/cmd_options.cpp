@@ -30,11 +30,14 @@ void SetupOptions(CLI::App& app, GlobalOptions& global, int& exitCode) {
   static OptionsCommandOptions o;
   auto* cmd = app.add_subcommand("options", "Open the options dialog as the host plug-in does, driven by a script");
   cmd->footer(kScriptHelp);
-  cmd->add_option("--script", o.script, "Script file, or - for standard input");
+  cmd->add_option("--script", o.script, "Script file, or - for standard input")->type_name("FILE|-");
   cmd->add_flag("--host-record", o.hostRecord,
                 "Pass a host options record holding Flags; store its Flags back after the dialog ends");
   cmd->add_flag("--shift", o.shift, "Set the General page's shift flag");
   cmd->add_option("--fail", o.failures, "Make a host call fail: read-flags, read-flags2, write-flags, write-flags2")
+      ->type_name("CALL")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->check([](const std::string& word) {
         return word == "read-flags" || word == "read-flags2" || word == "write-flags" || word == "write-flags2"
                    ? std::string()

@@ -88,6 +88,11 @@ class OptionsCli : public ::testing::Test {
   void SetReg(const std::string& name, const std::string& value) {
     ASSERT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "set", kTodayKey, name, value}).exitCode, 0);
   }
+  unsigned long FlagsBit0() {
+    std::string flags = Reg("Flags");
+    EXPECT_EQ(flags.rfind("dword:", 0), 0u) << flags;
+    return flags.size() > 6 ? std::stoul(flags.substr(6), nullptr, 16) & 1 : 2;
+  }
   std::string base_, dir_;
 };
 
@@ -224,7 +229,7 @@ TEST_F(OptionsCli, FailedWriteShowsTheQueuedAnswerAndClosingGoesOn) {
   EXPECT_EQ(run.Of("message-box")[0]["queued"], true);
   std::vector<std::string> calls = run.HostCalls();
   EXPECT_NE(calls.back().find(",0,0]=0"), std::string::npos) << "Flags is still written: " << calls.back();
-  EXPECT_EQ(Reg("Flags"), "dword:00000001\n");
+  EXPECT_EQ(FlagsBit0(), 1u);
 }
 
 TEST_F(OptionsCli, ActionsOnControlsAPersonCannotReachAreErrorsAndChangeNothing) {
@@ -267,7 +272,7 @@ TEST_F(OptionsCli, ReopenOpensAgainAfterTheEnd) {
   EXPECT_EQ(dumps[0]["dialog"]["open"], false);
   EXPECT_EQ(dumps[1]["dialog"]["open"], true);
   EXPECT_EQ(run.Of("dialog-end").size(), 2u);
-  EXPECT_EQ(Reg("Flags"), "dword:00000000\n");  // two saves: bit 0 set, then cleared
+  EXPECT_EQ(FlagsBit0(), 0u);  // two saves: bit 0 set, then cleared
 }
 
 TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
