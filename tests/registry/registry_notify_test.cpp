@@ -80,6 +80,21 @@ TEST_F(RegistryNotifyTest, ConditionFiltersWhichChangesNotify) {
   RegistryCloseNotification(named);
 }
 
+TEST_F(RegistryNotifyTest, AWatchThroughAnOpenKeyOutlivesTheHandle) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kState, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  HREGNOTIFY notify = 0;
+  ASSERT_EQ(RegistryNotifyCallback(key, nullptr, u"Lock", Record, 3, nullptr, &notify), S_OK);
+  RegCloseKey(key);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kState, u"Lock", 0), S_OK);
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].data, Dword(0));
+  EXPECT_EQ(RegistryNotifyCallback(key, nullptr, u"Lock", Record, 3, nullptr, &notify), E_INVALIDARG)
+      << "a closed handle";
+  RegistryCloseNotification(notify);
+}
+
 // A callback may use the registry and close notifications, its own included.
 HREGNOTIFY g_other = 0;
 void CloseOther(HREGNOTIFY notify, DWORD, const PBYTE, const UINT) {
