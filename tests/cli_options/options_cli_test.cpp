@@ -150,6 +150,18 @@ TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
   EXPECT_EQ(run.Dialog()["current"], 1);
 }
 
+TEST_F(OptionsCli, ScrollGoesToTheShownPage) {
+  Init();
+  ToolRun run = Options("dump\nscroll linedown\ndump\ndump Tools\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<Json> dumps = run.Of("dump");
+  ASSERT_EQ(dumps.size(), 3u);
+  Json before = dumps[0]["scroll"], after = dumps[1]["scroll"];
+  EXPECT_GT(after["pos"], before["pos"]);
+  EXPECT_LE(after["pos"], after["max"]);
+  EXPECT_EQ(dumps[2]["scroll"]["pos"], before["pos"]);  // the other pages stay where they were
+}
+
 TEST_F(OptionsCli, ClosingSavesFlags2ThenFlagsWithBit0AlternatingAnd0x200Cleared) {
   Init();
   SetReg("Flags", "dword:00000200");
