@@ -6,13 +6,25 @@
 
 namespace vt::wm {
 
+LOGFONTW ControlFont(Window* control) {
+  auto font = reinterpret_cast<HFONT>(Send(control, WM_GETFONT, 0, 0));
+  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  const gdi::FontObject* object = font ? gdi::Get<gdi::FontObject>(font) : nullptr;
+  return object && !object->system ? object->font : gdi::SystemFontDescription();
+}
+
+int TextWidth(const LOGFONTW& font, std::u16string_view text) {
+  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  int width = 0;
+  for (char16_t c : text) width += gdi::CharAdvance(font, c);
+  return width;
+}
+
 Canvas OpenCanvas(Window* control, HDC dc) {
   Canvas canvas;
+  canvas.font = ControlFont(control);
   std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
   if (!gdi::TargetOf(dc, canvas.target)) return canvas;
-  auto font = reinterpret_cast<HFONT>(Send(control, WM_GETFONT, 0, 0));
-  const gdi::FontObject* object = font ? gdi::Get<gdi::FontObject>(font) : nullptr;
-  canvas.font = object && !object->system ? object->font : gdi::SystemFontDescription();
   canvas.ok = true;
   return canvas;
 }
@@ -22,12 +34,7 @@ int LineHeight(const Canvas& canvas) {
   return std::max(1, gdi::MeasureFont(canvas.font).height);
 }
 
-int TextWidth(const Canvas& canvas, std::u16string_view text) {
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
-  int width = 0;
-  for (char16_t c : text) width += gdi::CharAdvance(canvas.font, c);
-  return width;
-}
+int TextWidth(const Canvas& canvas, std::u16string_view text) { return TextWidth(canvas.font, text); }
 
 void FillBox(Canvas& canvas, RECT box, COLORREF color) {
   std::lock_guard<std::recursive_mutex> guard(gdi::Lock());

@@ -25,6 +25,9 @@ struct Canvas {
 };
 
 Canvas OpenCanvas(Window* control, HDC dc);
+// The font a control draws with: the one it was given, else the system font.
+LOGFONTW ControlFont(Window* control);
+int TextWidth(const LOGFONTW& font, std::u16string_view text);
 int LineHeight(const Canvas& canvas);
 int TextWidth(const Canvas& canvas, std::u16string_view text);
 void FillBox(Canvas& canvas, RECT box, COLORREF color);

@@ -77,23 +77,33 @@ void Paint(Window* w, Canvas& canvas) {
 
 bool IsEdit(const Window* w) { return w->windowClass && w->windowClass->proc == EditProc; }
 
+// Whether a single-line edit without ES_AUTOHSCROLL still has room for the
+// text: it does not scroll, so it takes only what it can show.
+bool Fits(Window* w, const LOGFONTW& font, std::u16string_view text) {
+  if (w->style & (ES_AUTOHSCROLL | ES_MULTILINE)) return true;
+  return TextWidth(font, text) <= (w->rect.right - w->rect.left) - 4;
+}
+
 // The person selects all and types: each refused character (a non-digit in an
-// ES_NUMBER edit, one past the limit) is left out.
+// ES_NUMBER edit, one past the limit or past the width of an edit that does
+// not scroll) is left out.
 bool EditType(Window* w, std::u16string_view typed) {
   if (w->style & ES_READONLY) return false;
   HWND handle = w->handle;
   SetFocus(handle);
   if (!(w = Find(handle))) return true;
   EditState& s = StateOf(w);
+  LOGFONTW font = ControlFont(w);
   std::u16string text;
   bool full = false;
   for (char16_t c : typed) {
     if ((w->style & ES_NUMBER) && (c < u'0' || c > u'9')) continue;
-    if (text.size() >= s.limit) {
+    text.push_back(Convert(w, c));
+    if (text.size() > s.limit || !Fits(w, font, text)) {
+      text.pop_back();
       full = true;
       break;
     }
-    text.push_back(Convert(w, c));
   }
   w->text = std::move(text);
   s.selStart = s.selEnd = static_cast<int>(w->text.size());

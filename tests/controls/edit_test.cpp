@@ -19,6 +19,7 @@ TEST_F(EditTest, TypingRefusesWhatTheEditDoesNotTake) {
       {ES_NUMBER,                 2,     u"9x87",    u"98"},
       {ES_AUTOHSCROLL,            3,     u"abcdef",  u"abc"},
       {ES_UPPERCASE,              0,     u"aB",      u"AB"},
+      {ES_AUTOHSCROLL,            0,     u"a very long text that is wider than the edit is", u"a very long text that is wider than the edit is"},
   };
   int id = 0;
   for (const Case& c : cases) {
@@ -28,6 +29,17 @@ TEST_F(EditTest, TypingRefusesWhatTheEditDoesNotTake) {
     EXPECT_EQ(Text(edit), c.shown) << "case " << id;
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(std::u16string(c.shown).size()));
   }
+}
+
+TEST_F(EditTest, AnEditThatDoesNotScrollTakesOnlyWhatItShows) {
+  HWND narrow = Child(u"edit", 0, 1, u"", 0, 0, 40, 16);
+  HeardLog().clear();
+  TypeText(narrow, u"0123456789012345678901234567890123456789");
+  std::u16string shown = Text(narrow);
+  EXPECT_GT(shown.size(), 0u);
+  EXPECT_LT(shown.size(), 40u);
+  EXPECT_EQ(std::u16string(u"0123456789012345678901234567890123456789").substr(0, shown.size()), shown);
+  EXPECT_EQ(CodesFrom(1).back(), EN_MAXTEXT);
 }
 
 TEST_F(EditTest, ProgramTextIgnoresLimitAndDigitRule) {
