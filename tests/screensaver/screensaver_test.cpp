@@ -235,6 +235,12 @@ class Background {
     }
     return predicate(Output());
   }
+  // Ends it as a crash would: its windows stay in the device's list.
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   // The exit code, or -1 when it has not ended within `limit`.
   int WaitExit(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -278,6 +284,19 @@ TEST_F(ScreenSaver, SecondInstanceEndsAtOnceAndTheFirstComesForward) {
   // With the first gone, a new start runs as the only instance.
   Run("");
   EXPECT_EQ(OfKind(events_, "draw-text").size(), 4u);
+}
+
+
+TEST_F(ScreenSaver, AnInstanceThatDiedLeavesNoWindowBehind) {
+  {
+    Background first("VTScreenSaver", dir_);
+    ASSERT_TRUE(first.WaitFor([](const std::vector<Json>& e) { return !OfKind(e, "draw-text").empty(); },
+                              std::chrono::seconds(10)));
+    first.Kill();
+  }
+  RunResult r = Run("wait 1\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Times(events_), (std::vector<std::string>{"07:05.09", "07:05.10"}));
 }
 
 }  // namespace
