@@ -222,3 +222,35 @@ TEST_F(DialogTest, AScriptThatEndsSwitchesTheDeviceOffWithTheDialogOpen) {
 
 }  // namespace
 }  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+TEST_F(DialogTest, ShellDialogSizing) {
+  struct Case {
+    DWORD flags;
+    RECT expected;
+  };
+  const Case cases[] = {
+      // flags                                  expected window rectangle
+      {SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_DONEBUTTON, {0, 0, 240, 320}},
+      {SHIDIF_SIZEDLG,                              {0, 0, 240, 294}},
+      {SHIDIF_SIPDOWN,                              {0, 0, 240, 325}},  // the template's own size
+  };
+  for (const Case& c : cases) {
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &kFrame, nullptr, QuietProc, 0);
+    SHINITDLGINFO info{SHIDIM_FLAGS, dialog, c.flags};
+    EXPECT_TRUE(SHInitDialog(&info));
+    RECT r;
+    GetWindowRect(dialog, &r);
+    EXPECT_TRUE(EqualRect(&r, &c.expected)) << c.flags << ": " << r.right << " x " << r.bottom;
+    DestroyWindow(dialog);
+  }
+  SHINITDLGINFO noMask{0, parent_, SHIDIF_SIZEDLG};
+  EXPECT_FALSE(SHInitDialog(&noMask));
+  SHINITDLGINFO noWindow{SHIDIM_FLAGS, reinterpret_cast<HWND>(0x999), SHIDIF_SIZEDLG};
+  EXPECT_FALSE(SHInitDialog(&noWindow));
+}
+
+}  // namespace
+}  // namespace vt::test
