@@ -50,6 +50,9 @@ std::optional<std::u16string> AnswerFileBrowser(const FileBrowserRequest& reques
 // the next script line and returns false when the script has ended: from then
 // on the device counts as switched off — every message loop ends (GetMessageW
 // returns FALSE, a modal dialog ends with -1) — until a new hook is set.
+// A line that opens a modal dialog or runs a message loop is called back from
+// inside that loop: the hook must take the next line there. Without a hook
+// the loop waits for posted messages and the next timer.
 using IdleHook = std::function<bool()>;
 void SetIdleHook(IdleHook hook);
 bool DeviceSwitchedOff();
