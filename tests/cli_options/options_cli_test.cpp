@@ -301,6 +301,18 @@ TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
   Json tray = run.Page("TrayLaunch");
   EXPECT_EQ(tray["visible"], true);
   EXPECT_EQ(Control(tray, 1092)["text"], "Symbole in der unteren Leiste anzeigen");
+
+  // Without a translation: the built-in text, or null and the template caption.
+  std::ofstream(dir_ + "/fs/Windows/VTLanguage.dll", std::ios::trunc) << "31209\tEins\n";
+  ToolRun partial = Options("dump dialog\ndump TrayLaunch\n");
+  EXPECT_EQ(partial.Dialog()["tabs"][0], "General");
+  EXPECT_EQ(Control(partial.Page("TrayLaunch"), 1092)["text"], "Eins");
+  EXPECT_EQ(Control(partial.Page("TrayLaunch"), 1088)["text"], "Add");
+  bool sawNull = false;
+  for (const Json& call : partial.Of("host"))
+    if (call["call"] == "LanguageString" && call["args"] == Json::parse("[31213,null]"))
+      sawNull = call["result"].is_null();
+  EXPECT_TRUE(sawNull);
 }
 
 TEST_F(OptionsCli, HostileScriptLinesAreErrorsAndTheScriptGoesOn) {
