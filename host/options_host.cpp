@@ -1,10 +1,9 @@
 #include "options_host.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "command.h"
 #include "host_plugin.h"
@@ -20,9 +19,16 @@ constexpr const WCHAR* kWordNames[2] = {u"Flags", u"Flags2"};
 
 PageNamer gPageNamer = nullptr;
 
-void EmitHostEvent(const char* call, Json args, Json result) {
-  Json event{{"event", "host"}, {"call", call}, {"args", std::move(args)}, {"result", std::move(result)}};
-  vt::EmitEvent(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+// No exception may leave a callback into the host: the event is built inside
+// a guard from two functions that give its arguments and result, and one that
+// cannot be built is dropped.
+template <typename Args, typename Result>
+void EmitHostEvent(const char* call, Args args, Result result) noexcept {
+  try {
+    Json event{{"event", "host"}, {"call", call}, {"args", args()}, {"result", result()}};
+    vt::EmitEvent(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+  } catch (...) {
+  }
 }
 
 Json TextJson(LPCWSTR text) { return text ? Json(vt::ToUtf8(text)) : Json(nullptr); }
@@ -43,7 +49,8 @@ LoadedLanguage& Language() {
 }
 
 std::optional<std::string> ReadDeviceFile(LPCWSTR path, DWORD limit) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   DWORD high = 0;
   DWORD size = GetFileSize(file, &high);
@@ -79,18 +86,29 @@ INT ReadOptionsWord(DWORD* word, INT selector) {
   DWORD value = 0;
   bool ok = ValidSelector(selector) && !Failures().read[selector] && ReadStoredWord(selector, value);
   if (ok) *word = value;
-  EmitHostEvent("ReadOptionsWord", Json::array({ok ? Json(value) : Json(nullptr), selector}), ok ? 0 : 1);
+  EmitHostEvent(
+      "ReadOptionsWord",
+      [&] {
+        return Json::array({ok ? Json(value) : Json(nullptr), selector});
+      },
+      [&] { return Json(ok ? 0 : 1); });
   return ok ? 0 : 1;
 }
 
 INT WriteOptionsWord(DWORD word, INT zero, INT selector) {
   bool ok = ValidSelector(selector) && !Failures().write[selector] && WriteStoredWord(selector, word);
-  EmitHostEvent("WriteOptionsWord", Json::array({word, zero, selector}), ok ? 0 : 1);
+  EmitHostEvent(
+      "WriteOptionsWord",
+      [&] {
+        return Json::array({word, zero, selector});
+      },
+      [&] { return Json(ok ? 0 : 1); });
   return ok ? 0 : 1;
 }
 
 INT NotifyOptionsOpening() {
-  EmitHostEvent("NotifyOptionsOpening", Json::array(), 0);
+  EmitHostEvent(
+      "NotifyOptionsOpening", [&] { return Json::array(); }, [&] { return Json(0); });
   return 0;
 }
 
@@ -98,20 +116,31 @@ INT NotifyOptionsOpening() {
 LPCWSTR LanguageString(INT id, LPCWSTR builtIn) {
   static std::u16string translation;
   LPCWSTR result = builtIn;
-  if (HMODULE module = Storage().languageLibrary) {
-    const LanguageTable& texts = LanguageTexts(module);
-    if (auto found = texts.find(id); found != texts.end()) {
-      translation = found->second;
-      result = translation.c_str();
+  try {
+    if (HMODULE module = Storage().languageLibrary) {
+      const LanguageTable& texts = LanguageTexts(module);
+      if (auto found = texts.find(id); found != texts.end()) {
+        translation = found->second;
+        result = translation.c_str();
+      }
     }
+  } catch (...) {
+    result = builtIn;  // a file that cannot be held in memory: the built-in text
   }
-  EmitHostEvent("LanguageString", Json::array({id, TextJson(builtIn)}), TextJson(result));
+  EmitHostEvent(
+      "LanguageString",
+      [&] {
+        return Json::array({id, TextJson(builtIn)});
+      },
+      [&] { return Json(TextJson(result)); });
   return result;
 }
 
 INT ScreenSaverAvailable(LPCWSTR* path) {
   INT available = GetFileAttributesW(kScreenSaverPath) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
-  EmitHostEvent("ScreenSaverAvailable", Json::array({path ? TextJson(*path) : Json(nullptr)}), available);
+  EmitHostEvent(
+      "ScreenSaverAvailable", [&] { return Json::array({path ? TextJson(*path) : Json(nullptr)}); },
+      [&] { return Json(available); });
   return available;
 }
 
@@ -121,38 +150,47 @@ INT ScreenSaverAvailable(LPCWSTR* path) {
 // the current one.
 INT IsOmapProcessor() {
   INT present = vt::Profile().omap.present ? 1 : 0;
-  EmitHostEvent("IsOmapProcessor", Json::array(), present);
+  EmitHostEvent(
+      "IsOmapProcessor", [&] { return Json::array(); }, [&] { return Json(present); });
   return present;
 }
 
 INT ClockCodeToIndex(INT code) {
   INT index = 0;
-  EmitHostEvent("ClockCodeToIndex", Json::array({code}), index);
+  EmitHostEvent(
+      "ClockCodeToIndex", [&] { return Json::array({code}); }, [&] { return Json(index); });
   return index;
 }
 
 INT ReadOriginalSpeed() {
   INT mhz = vt::Profile().omap.originalSpeed;
-  EmitHostEvent("ReadOriginalSpeed", Json::array(), mhz);
+  EmitHostEvent(
+      "ReadOriginalSpeed", [&] { return Json::array(); }, [&] { return Json(mhz); });
   return mhz;
 }
 
 INT SpeedToIndex(INT mhz) {
   INT index = 0;
-  EmitHostEvent("SpeedToIndex", Json::array({mhz}), index);
+  EmitHostEvent(
+      "SpeedToIndex", [&] { return Json::array({mhz}); }, [&] { return Json(index); });
   return index;
 }
 
 INT CurrentSpeed(INT one) {
   INT mhz = vt::Profile().omap.currentSpeed;
-  EmitHostEvent("CurrentSpeed", Json::array({one}), mhz);
+  EmitHostEvent(
+      "CurrentSpeed", [&] { return Json::array({one}); }, [&] { return Json(mhz); });
   return mhz;
 }
 
 INT SetProcessorSpeed(HWND page, INT speedIndex, INT one, INT alsoOne) {
-  std::string name = gPageNamer && page ? gPageNamer(page) : std::string();
-  EmitHostEvent("SetProcessorSpeed",
-                Json::array({name.empty() ? Json(nullptr) : Json(name), speedIndex, one, alsoOne}), 0);
+  EmitHostEvent(
+      "SetProcessorSpeed",
+      [&] {
+        std::string name = gPageNamer && page ? gPageNamer(page) : std::string();
+        return Json::array({name.empty() ? Json(nullptr) : Json(name), speedIndex, one, alsoOne});
+      },
+      [&] { return Json(0); });
   return 0;
 }
 
@@ -168,11 +206,13 @@ HostFailures& Failures() {
 
 bool AddFailure(const std::string& word) {
   HostFailures& f = Failures();
-  if (word == "read-flags") f.read[0] = true;
-  else if (word == "read-flags2") f.read[1] = true;
-  else if (word == "write-flags") f.write[0] = true;
-  else if (word == "write-flags2") f.write[1] = true;
-  else return false;
+  bool* failing = word == "read-flags"     ? &f.read[0]
+                  : word == "read-flags2"  ? &f.read[1]
+                  : word == "write-flags"  ? &f.write[0]
+                  : word == "write-flags2" ? &f.write[1]
+                                           : nullptr;
+  if (!failing) return false;
+  *failing = true;
   return true;
 }
 
@@ -196,8 +236,8 @@ bool ReadStoredWord(int selector, DWORD& word) {
 
 bool WriteStoredWord(int selector, DWORD word) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
     return false;
   LONG result =
       RegSetValueExW(key, kWordNames[selector], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), sizeof word);
@@ -216,9 +256,9 @@ bool RegisterOptionsHost(std::string& error) {
   HostStorage& s = Storage();
   if (setState(&s.languageLibrary, &s.omapPresent, &s.generalShift, &s.optionsWritten, &s.importDone, &s.cleared6,
                &s.cleared7, s.reservedText, &s.dialogOpen) != 1 ||
-      setCallbacks(&ReadOptionsWord, &WriteOptionsWord, &NotifyOptionsOpening, &LanguageString,
-                   &ScreenSaverAvailable, &IsOmapProcessor, &ClockCodeToIndex, &ReadOriginalSpeed, &SpeedToIndex,
-                   &CurrentSpeed, &SetProcessorSpeed, reinterpret_cast<FARPROC>(&ReservedCallback)) != 1) {
+      setCallbacks(&ReadOptionsWord, &WriteOptionsWord, &NotifyOptionsOpening, &LanguageString, &ScreenSaverAvailable,
+                   &IsOmapProcessor, &ClockCodeToIndex, &ReadOriginalSpeed, &SpeedToIndex, &CurrentSpeed,
+                   &SetProcessorSpeed, reinterpret_cast<FARPROC>(&ReservedCallback)) != 1) {
     error = "VTOptRes.dll refused the host state or callbacks";
     return false;
   }
