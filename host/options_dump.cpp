@@ -11,7 +11,15 @@ using Json = nlohmann::ordered_json;
 
 Json RectJson(int x, int y, int w, int h) { return Json::array({x, y, w, h}); }
 
-Json ControlJson(const vt::ControlInfo& control) {
+// Whether a control shows on its page, whether or not the page is the one in
+// front: it and every window between it and the page have WS_VISIBLE.
+bool ShowsOnPage(HWND control, HWND page) {
+  for (HWND w = control; w && w != page; w = GetParent(w))
+    if (!(static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)) & WS_VISIBLE)) return false;
+  return true;
+}
+
+Json ControlJson(const vt::ControlInfo& control, HWND page) {
   Json items = Json::array();
   for (const std::u16string& item : control.items) items.push_back(vt::ToUtf8(item));
   Json selected;
@@ -24,7 +32,7 @@ Json ControlJson(const vt::ControlInfo& control) {
   }
   return Json{{"id", control.id},
               {"class", control.className},
-              {"visible", control.visible},
+              {"visible", ShowsOnPage(control.window, page)},
               {"enabled", control.enabled},
               {"checked", control.checked},
               {"text", vt::ToUtf8(control.text)},
@@ -55,7 +63,7 @@ Json PageDump(const PageRef& page) {
   auto shown = ShownPage();
   Json controls = Json::array();
   if (page.window)
-    for (const vt::ControlInfo& control : vt::DescribeControls(page.window)) controls.push_back(ControlJson(control));
+    for (const vt::ControlInfo& control : vt::DescribeControls(page.window)) controls.push_back(ControlJson(control, page.window));
   return Json{{"event", "dump"},
               {"page", page.name},
               {"tab", page.tab},

@@ -132,7 +132,7 @@ TEST_F(OptionsCli, TabsFollowTheDeviceKind) {
 }
 
 TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
-  Init();
+  Init({"--no-phone"});
   ToolRun run = Options(
       "tab TrayLaunch\n"
       "dump General\n"
@@ -144,6 +144,9 @@ TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.Page("General")["visible"], false);
   EXPECT_EQ(run.Page("TrayLaunch")["visible"], true);
+  // A page behind still tells which of its controls show on it.
+  EXPECT_EQ(Control(run.Page("General"), 1001)["visible"], true);
+  EXPECT_EQ(Control(run.Page("General"), 504)["visible"], false);  // no phone
   ASSERT_EQ(run.Of("error").size(), 1u);
   EXPECT_EQ(run.Of("error")[0]["line"], 4);
   EXPECT_EQ(run.Page("Tools")["visible"], true);  // the plain dump is the shown page
