@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ int Run(int argc, char** argv) {
   const char* deviceEnv = std::getenv("VANTALO_DEVICE");
   std::string device = deviceEnv && *deviceEnv ? deviceEnv : "./device";
   std::string error;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(device, ec)) {
+    std::fprintf(stderr, "%s: there is no device folder %s; make one with `vantalo init` or set VANTALO_DEVICE\n",
+                 program.c_str(), device.c_str());
+    return 1;
+  }
   if (!vt::AttachDevice(device, error)) {
     std::fprintf(stderr, "%s: cannot use the device %s: %s; make one with `vantalo init` or set VANTALO_DEVICE\n",
                  program.c_str(), device.c_str(), error.c_str());
@@ -63,8 +70,10 @@ int Run(int argc, char** argv) {
   std::unique_ptr<std::ifstream> scriptFile;
   std::unique_ptr<vt::winmain::ScriptRunner> runner;
   if (const char* script = std::getenv("VANTALO_SCRIPT"); script && *script) {
-    scriptFile = std::make_unique<std::ifstream>(script, std::ios::binary);
-    if (!*scriptFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(script, ec))
+      scriptFile = std::make_unique<std::ifstream>(script, std::ios::binary);
+    if (!scriptFile || !*scriptFile) {
       std::fprintf(stderr, "%s: cannot read the script %s named by VANTALO_SCRIPT; give a readable file\n",
                    program.c_str(), script);
       return 2;
@@ -92,6 +101,7 @@ int Run(int argc, char** argv) {
   EndLeftoverWindows();
   vt::WaitForQueuesClosed(kWorkerEndLimit);
   VtSetSleepObserver(nullptr);
+  vt::SetMessageBoxHandler({});
   vt::winmain::EmitExit(code);
   return code;
 }

@@ -136,4 +136,31 @@ TEST_F(Launcher, AnAnswerTheBoxDoesNotOfferIsReported) {
   EXPECT_EQ(outcome.events[1]["queued"], false);
 }
 
+// The programs' main: a device folder that is not there, or a script that
+// cannot be read, ends the run before the program starts.
+TEST_F(Launcher, MissingDeviceOrScriptEndsBeforeTheProgram) {
+  struct Case {
+    std::string device;
+    std::string script;
+    int exitCode;
+  };
+  const Case cases[] = {
+      /* device                 script                    exit */
+      {dir_ + "/missing", "", 1},
+      {dir_, dir_ + "/missing.txt", 2},
+      {dir_, dir_, 2},  // a folder is no script
+  };
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, u"Enabled", 1);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, u"Flags", 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> env{"VANTALO_DEVICE=" + c.device};
+    if (!c.script.empty()) env.push_back("VANTALO_SCRIPT=" + c.script);
+    vt::test::RunResult r = vt::test::RunTool("VantaloOptions", {}, env);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.device << " " << c.script;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(Value(u"Flags"), 0u);
+  }
+}
+
 }  // namespace
