@@ -1,5 +1,6 @@
 #include "options_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -113,16 +114,20 @@ std::vector<PageRef> DialogPages() {
   std::vector<PageRef> pages;
   HWND tab = DialogTabControl();
   if (!tab) return pages;
-  const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
-  // The tabs the frame creates, in order: "Omap" and "Omap Apps" with an OMAP
-  // processor, "CallTimes" with a phone.
+  const size_t count = static_cast<size_t>(std::max<LRESULT>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 0));
+  // The tabs the frame creates, in order: "Omap" and "Omap Apps" when the
+  // frame stored 1 from IsOmapProcessor (it does so before their tabs exist),
+  // "CallTimes" when the phone library is there. While the tabs are still
+  // being made (a message box during opening) the ones made so far are a
+  // prefix of the list.
   const bool omap = Storage().omapPresent == 1;
-  const int phone = count - 4 - (omap ? 2 : 0);
-  if (phone != 0 && phone != 1) return pages;
+  const bool phone = GetFileAttributesW(u"\\Windows\\ril.dll") != INVALID_FILE_ATTRIBUTES;
   std::vector<const PageKindInfo*> kinds = {&kGeneral, &kTools};
   if (omap) kinds.insert(kinds.end(), {&kOmap, &kOmapApps});
   if (phone) kinds.push_back(&kCallTimes);
   kinds.insert(kinds.end(), {&kTrayLaunch, &kAbout});
+  if (count > kinds.size()) return pages;
+  kinds.resize(count);
   for (size_t i = 0; i < kinds.size(); ++i) {
     PageRef ref{kinds[i]->name, static_cast<int>(i), nullptr};
     for (HWND child = GetWindow(tab, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
