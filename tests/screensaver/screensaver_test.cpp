@@ -275,8 +275,10 @@ TEST_F(ScreenSaver, SecondInstanceEndsAtOnceAndTheFirstComesForward) {
   EXPECT_TRUE(first.WaitFor([&](const std::vector<Json>& e) { return foregrounds(e) > before; },
                             std::chrono::seconds(5)));
 
-  // An unlock from outside ends the first once it is armed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  // An unlock from outside ends the first once it is armed, which it is by
+  // its second repaint after the first.
+  ASSERT_TRUE(first.WaitFor([](const std::vector<Json>& e) { return Times(e).size() >= 3; },
+                            std::chrono::seconds(10)));
   RegistrySetDWORD(HKEY_LOCAL_MACHINE, kStateKey, u"Lock", 0);
   EXPECT_EQ(first.WaitExit(std::chrono::seconds(10)), 0);
   EXPECT_EQ(first.Output().back(), (Json{{"event", "exit"}, {"code", 0}}));
