@@ -8,6 +8,7 @@
 #include "command.h"
 #include "host_plugin.h"
 #include "language_file.h"
+#include "omap_processor.h"
 #include "vt/device.h"
 
 namespace host {
@@ -145,45 +146,44 @@ INT ScreenSaverAvailable(LPCWSTR* path) {
 }
 
 // ---- The processor ----------------------------------------------------------------------
-// From the device profile. The speed table arrives with the Omap page: until
-// then every clock code and speed maps to index 0 and setting a speed keeps
-// the current one.
+// From the device profile; the processor itself is host/omap_processor.cpp.
 INT IsOmapProcessor() {
-  INT present = vt::Profile().omap.present ? 1 : 0;
+  INT present = OmapPresent() ? 1 : 0;
   EmitHostEvent(
       "IsOmapProcessor", [&] { return Json::array(); }, [&] { return Json(present); });
   return present;
 }
 
 INT ClockCodeToIndex(INT code) {
-  INT index = 0;
+  INT index = OmapClockCodeToIndex(code);
   EmitHostEvent(
       "ClockCodeToIndex", [&] { return Json::array({code}); }, [&] { return Json(index); });
   return index;
 }
 
 INT ReadOriginalSpeed() {
-  INT mhz = vt::Profile().omap.originalSpeed;
+  INT mhz = OmapOriginalSpeed();
   EmitHostEvent(
       "ReadOriginalSpeed", [&] { return Json::array(); }, [&] { return Json(mhz); });
   return mhz;
 }
 
 INT SpeedToIndex(INT mhz) {
-  INT index = 0;
+  INT index = OmapSpeedToIndex(mhz);
   EmitHostEvent(
       "SpeedToIndex", [&] { return Json::array({mhz}); }, [&] { return Json(index); });
   return index;
 }
 
 INT CurrentSpeed(INT one) {
-  INT mhz = vt::Profile().omap.currentSpeed;
+  INT mhz = OmapCurrentSpeed();
   EmitHostEvent(
       "CurrentSpeed", [&] { return Json::array({one}); }, [&] { return Json(mhz); });
   return mhz;
 }
 
 INT SetProcessorSpeed(HWND page, INT speedIndex, INT one, INT alsoOne) {
+  OmapSetSpeed(speedIndex);
   EmitHostEvent(
       "SetProcessorSpeed",
       [&] {

@@ -33,19 +33,6 @@ int SaveCallTimesPage(HWND, DWORD*, DWORD*) { return 0; }
 int FreeCallTimesTexts() { return 0; }
 int EnsureDwordValue(HKEY, LPCWSTR, LPCWSTR) { return 0; }
 
-// Omap page (replaced by optres/pages/omap_page.cpp).
-int BuildSpeedTable(DWORD) { return 0; }
-int LoadOmapPage(HWND, DWORD, DWORD, HFONT) { return 0; }
-int SaveOmapPage(HWND, HWND, DWORD*, DWORD*) { return 0; }
-int SetScalerDefaults(HWND) { return 0; }
-int OmapPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int FreeSpeedTexts() { return 0; }
-
-// Omap Apps page (replaced by optres/pages/omap_apps_page.cpp).
-int LoadOmapAppsPage(HWND, DWORD, HFONT) { return 0; }
-int SaveOmapAppsPage(HWND, HWND) { return 0; }
-int OmapAppsPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 // TrayLaunch list (replaced by optres/pages/tray_page.cpp).
 int LoadTrayList(HWND) { return 0; }
 int SaveTrayList(HWND, HWND) { return 0; }

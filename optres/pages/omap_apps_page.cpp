@@ -1,0 +1,283 @@
+// The "Omap Apps" page: a sorted list of entries "[143 MHz] Calendar", one per
+// application, saved as OmapAppSettings. Uses the "Omap" page's speed table
+// and texts, so it is loaded after that page.
+#include "pages/omap_apps_page.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "options/host_interface.h"
+#include "options/message_boxes.h"
+#include "options/settings_schema.h"
+#include "options/settings_store.h"
+#include "pages/omap_app_settings.h"
+#include "pages/page_texts.h"
+#include "pages/speed_table.h"
+
+namespace {
+
+// Controls of template 2105.
+namespace Id {
+constexpr int Enabled = 1006;
+constexpr int Title = 1057;
+constexpr int Speed = 1079;
+constexpr int NewButton = 1084;
+constexpr int AddButton = 1082;
+constexpr int RemoveButton = 1083;
+constexpr int Entries = 1054;
+}  // namespace Id
+
+// An entry is "[%.3d MHz] %s": the speed in characters 1 to 3, the title from
+// character 10 on, at most 127 characters in all.
+constexpr LPCWSTR kEntryFormat = u"[%.3d MHz] %s";
+constexpr size_t kEntryChars = 127;
+constexpr size_t kTitleStart = 10;
+constexpr size_t kTitleChars = kEntryChars - kTitleStart;
+constexpr size_t kMinEntryChars = 11;
+
+// Messages: LanguageString ids with their built-in texts.
+constexpr INT kNoTitleId = 60150;
+constexpr LPCWSTR kNoTitleText = u"No App Title to add / update!";
+constexpr INT kNoSpeedId = 60130;
+constexpr LPCWSTR kNoSpeedText = u"Missing CpuSpeed for App!";
+constexpr INT kDuplicateId = 60140;
+constexpr LPCWSTR kDuplicateText = u"App Title is already available!";
+constexpr INT kNothingSelectedId = 60160;
+constexpr LPCWSTR kNothingSelectedText = u"No App selected for deletion!";
+constexpr INT kTitleTooLongId = 60170;
+constexpr LPCWSTR kTitleTooLongText = u"App Title is too long!";
+// ";" separates the records: a title holding one would come back as another record.
+constexpr INT kTitleSeparatorId = 60180;
+constexpr LPCWSTR kTitleSeparatorText = u"App Title must not contain ';'!";
+constexpr INT kSaveErrorId = 60040;
+constexpr LPCWSTR kSaveErrorText = u"Failed to save application based cpuspeeds !";
+constexpr INT kLeftOutId = 60041;
+constexpr LPCWSTR kLeftOutFormat = u"%d application(s) did not fit and were not saved !";
+
+// The entry last picked from the list, which "Add / Update" replaces; -1 for
+// none. None whenever the page is created and after every change of the list.
+int gEditingIndex = -1;
+
+// A decimal number as the platform's text-to-integer reading takes it: leading
+// blanks, an optional sign, the digits up to the first other character; 0 when
+// there are none. Saturates instead of wrapping.
+int LeadingNumber(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = std::min<long long>(value * 10 + (text[i] - u'0'), std::numeric_limits<int>::max());
+  return static_cast<int>(negative ? -value : value);
+}
+
+struct Entry {
+  DWORD speed;
+  std::u16string title;
+};
+
+std::u16string FormatEntry(DWORD speed, std::u16string_view title) {
+  std::array<WCHAR, kEntryChars + 1> text{};
+  std::u16string titleText(title);
+  StringCchPrintfW(text.data(), text.size(), kEntryFormat, static_cast<int>(speed), titleText.c_str());
+  return text.data();
+}
+
+// An entry that is too short or has no speed is not used.
+std::optional<Entry> ParseEntry(std::u16string_view text) {
+  if (text.size() < kMinEntryChars) return std::nullopt;
+  int speed = LeadingNumber(text.substr(1, 4));
+  if (speed <= 0) return std::nullopt;
+  return Entry{static_cast<DWORD>(speed), std::u16string(text.substr(kTitleStart))};
+}
+
+LRESULT Send(HWND page, int control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return SendDlgItemMessageW(page, control, message, wParam, lParam);
+}
+
+std::u16string EntryText(HWND page, int index) {
+  LRESULT length = Send(page, Id::Entries, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+  if (length <= 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  LRESULT got = Send(page, Id::Entries, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got > 0 ? std::min(static_cast<size_t>(got), static_cast<size_t>(length)) : 0);
+  return text;
+}
+
+int EntryCount(HWND page) { return static_cast<int>(Send(page, Id::Entries, LB_GETCOUNT)); }
+
+void AddEntry(HWND page, const std::u16string& text) {
+  Send(page, Id::Entries, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::u16string FieldText(HWND page, int control) {
+  HWND field = GetDlgItem(page, control);
+  int length = field ? GetWindowTextLengthW(field) : 0;
+  if (length <= 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  int got = GetWindowTextW(field, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::clamp(got, 0, length)));
+  return text;
+}
+
+void PickEntry(HWND page) {
+  gEditingIndex = static_cast<int>(Send(page, Id::Entries, LB_GETCURSEL));
+  if (gEditingIndex < 0) {
+    gEditingIndex = -1;
+    return;
+  }
+  if (std::optional<Entry> entry = ParseEntry(EntryText(page, gEditingIndex))) {
+    Send(page, Id::Speed, CB_SETCURSEL, static_cast<WPARAM>(gHostCallbacks.SpeedToIndex(static_cast<INT>(entry->speed))));
+    SetDlgItemTextW(page, Id::Title, entry->title.c_str());
+  }
+}
+
+// A title counts as already there when its first occurrence in another
+// entry's text ends that text.
+bool TitleTaken(HWND page, const std::u16string& title) {
+  const int count = EntryCount(page);
+  for (int i = 0; i < count; ++i) {
+    if (i == gEditingIndex) continue;
+    std::u16string text = EntryText(page, i);
+    size_t at = text.find(title);
+    if (at != std::u16string::npos && at + title.size() == text.size()) return true;
+  }
+  return false;
+}
+
+void AddOrUpdate(HWND page) {
+  std::u16string title = FieldText(page, Id::Title);
+  if (title.empty()) {
+    ShowNotice(page, kNoTitleId, kNoTitleText);
+    return;
+  }
+  if (title.size() > kTitleChars) {
+    ShowNotice(page, kTitleTooLongId, kTitleTooLongText);
+    return;
+  }
+  if (title.find(u';') != std::u16string::npos) {
+    ShowNotice(page, kTitleSeparatorId, kTitleSeparatorText);
+    return;
+  }
+  std::optional<DWORD> speed = SpeedOf(static_cast<int>(Send(page, Id::Speed, CB_GETCURSEL)));
+  if (!speed) {
+    ShowNotice(page, kNoSpeedId, kNoSpeedText);
+    return;
+  }
+  if (TitleTaken(page, title)) {
+    ShowNotice(page, kDuplicateId, kDuplicateText);
+    return;
+  }
+  std::u16string entry = FormatEntry(*speed, title);
+  if (gEditingIndex >= 0) Send(page, Id::Entries, LB_DELETESTRING, static_cast<WPARAM>(gEditingIndex));
+  AddEntry(page, entry);
+  gEditingIndex = -1;
+}
+
+void RemoveEntry(HWND page) {
+  int selected = static_cast<int>(Send(page, Id::Entries, LB_GETCURSEL));
+  if (selected < 0)
+    ShowNotice(page, kNothingSelectedId, kNothingSelectedText);
+  else
+    Send(page, Id::Entries, LB_DELETESTRING, static_cast<WPARAM>(selected));
+  gEditingIndex = -1;
+}
+
+void StartNewEntry(HWND page) {
+  Send(page, Id::Speed, CB_SETCURSEL, static_cast<WPARAM>(-1));
+  Send(page, Id::Entries, LB_SETCURSEL, static_cast<WPARAM>(-1));
+  SetDlgItemTextW(page, Id::Title, u"");
+  gEditingIndex = -1;
+}
+
+void LoadEntries(HWND page) {
+  std::u16string stored;
+  if (!ReadSettingString(SettingName::OmapAppSettings, stored)) return;
+  for (const AppSpeed& record : ParseAppSettings(stored)) {
+    // A stored title that does not fit an entry is dropped like a record
+    // without a speed, rather than shown cut.
+    if (record.title.size() > kTitleChars) continue;
+    if (std::optional<DWORD> speed = SpeedOf(record.speedIndex)) AddEntry(page, FormatEntry(*speed, record.title));
+  }
+}
+
+}  // namespace
+
+std::vector<AppSpeed> ParseAppSettings(std::u16string_view stored) {
+  std::vector<AppSpeed> records;
+  int speedIndex = 0;
+  bool indexTurn = true;
+  for (size_t end = stored.find(u';'); end != std::u16string_view::npos; end = stored.find(u';')) {
+    std::u16string_view field = stored.substr(0, end);
+    stored.remove_prefix(end + 1);
+    const bool isIndex = indexTurn;
+    indexTurn = !indexTurn;
+    if (field.empty()) continue;
+    if (isIndex)
+      speedIndex = LeadingNumber(field);
+    else if (IsSpeedIndex(speedIndex))
+      records.push_back({speedIndex, std::u16string(field)});
+  }
+  return records;
+}
+
+JoinedAppSettings JoinAppSettings(const std::vector<AppSpeed>& records) {
+  JoinedAppSettings joined;
+  for (const AppSpeed& record : records) {
+    std::u16string index = [&] {
+      std::string digits = std::to_string(record.speedIndex);
+      return std::u16string(digits.begin(), digits.end());
+    }();
+    size_t length = index.size() + 1 + record.title.size() + 1;
+    if (joined.text.size() + length > kAppSettingsChars) {
+      ++joined.leftOut;
+      continue;
+    }
+    joined.text += index;
+    joined.text += u';';
+    joined.text += record.title;
+    joined.text += u';';
+  }
+  return joined;
+}
+
+int LoadOmapAppsPage(HWND page, DWORD flags2, HFONT dialogFont) {
+  gEditingIndex = -1;
+  if (flags2 & Flags2Bit::AppOverclocking) Send(page, Id::Enabled, BM_SETCHECK, BST_CHECKED);
+  for (int i = 0; i < kSpeedCount; ++i)
+    if (LPCWSTR text = SpeedText(i)) Send(page, Id::Speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  LoadEntries(page);
+  TranslatePage(page, kOmapAppsCaptions, dialogFont);
+  return 1;
+}
+
+int SaveOmapAppsPage(HWND dialog, HWND page) {
+  const int count = EntryCount(page);
+  if (count <= 0) {
+    DeleteSetting(SettingName::OmapAppSettings);
+    return 1;
+  }
+  std::vector<AppSpeed> records;
+  for (int i = 0; i < count; ++i)
+    if (std::optional<Entry> entry = ParseEntry(EntryText(page, i)))
+      records.push_back({gHostCallbacks.SpeedToIndex(static_cast<INT>(entry->speed)), std::move(entry->title)});
+  JoinedAppSettings joined = JoinAppSettings(records);
+  if (!joined.text.empty() && !WriteSettingString(SettingName::OmapAppSettings, joined.text.c_str()))
+    ShowNotice(dialog, kSaveErrorId, kSaveErrorText);
+  // Nothing is dropped silently: the person learns how many did not fit.
+  if (joined.leftOut > 0) ShowFormattedNotice(dialog, kLeftOutId, kLeftOutFormat, joined.leftOut);
+  return 1;
+}
+
+int OmapAppsPageCommand(HWND page, UINT, WPARAM wParam, LPARAM) {
+  switch (LOWORD(wParam)) {
+    case Id::Entries: PickEntry(page); return 1;
+    case Id::AddButton: AddOrUpdate(page); return 1;
+    case Id::RemoveButton: RemoveEntry(page); return 1;
+    case Id::NewButton: StartNewEntry(page); return 1;
+    default: return 0;
+  }
+}
