@@ -17,6 +17,7 @@
 
 #include "command.h"
 #include "host_plugin.h"
+#include "theme_adapt.h"
 #include "theme/theme_layout.h"
 #include "vt/windows.h"
 
@@ -24,25 +25,6 @@ namespace host {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// How many records of each kind a block holds as built: rows and views from
-// its counts, items from its size (dropped items leave zero records at the end).
-struct RecordCounts {
-  int64_t rows = 0, views = 0, items = 0;
-};
-
-RecordCounts CountRecords(const ThemeLayout* layout, int32_t size) {
-  RecordCounts counts;
-  if (!layout || size < static_cast<int32_t>(sizeof(ThemeLayout))) return counts;
-  const int64_t rowRoom = (size - static_cast<int64_t>(sizeof(ThemeLayout))) / sizeof(ThemeRow);
-  counts.rows = std::min<int64_t>(std::max(layout->rowCount, 0), rowRoom);
-  const auto* rows = reinterpret_cast<const ThemeRow*>(layout + 1);
-  for (int64_t r = 0; r < counts.rows; ++r) counts.views += std::max(rows[r].viewCount, 0);
-  counts.views = std::min<int64_t>(counts.views, rowRoom - counts.rows);
-  const int64_t used = sizeof(ThemeLayout) + sizeof(ThemeRow) * (counts.rows + counts.views);
-  counts.items = (size - used) / static_cast<int64_t>(sizeof(ThemeItem));
-  return counts;
-}
 
 uint32_t PixelCrc(HBITMAP bitmap, const BITMAP& info) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -128,122 +110,6 @@ Json LayoutJson(const ThemeLayout* layout, int32_t size, const RecordCounts& cou
   return out;
 }
 
-struct ThemeOptions {
-  bool noSlots = false;
-  std::string steps = "rebase,rowviews,compact,stack";
-  std::vector<std::string> classValues;
-  std::vector<std::string> hides;
-  std::vector<int> hideClasses;
-  int extraPerLine = 0;
-};
-
-// Attaches, loads the library, registers the slots and loads the theme.
-bool LoadHostTheme(const GlobalOptions& global, const ThemeOptions& options, ThemeExports& exports) {
-  if (!AttachOrExplain(global)) return false;
-  std::string error;
-  if (!LoadOptRes(error) || !ResolveThemeExports(exports, error)) {
-    Fail(error);
-    return false;
-  }
-  if (!options.noSlots) RegisterThemeSlots(exports);
-  HostThemeState& state = ThemeState();
-  exports.loadTheme(&state.layout, &state.layoutBytes);
-  if (!state.layout) {
-    Fail("the library built no theme block (out of memory?)");
-    return false;
-  }
-  return true;
-}
-
-bool ParseNumber(const std::string& text, long long& value) {
-  try {
-    size_t used = 0;
-    value = std::stoll(text, &used, 0);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-struct ItemAddress {
-  int64_t row, view, item;
-};
-
-bool ParseItemAddress(const std::string& text, ItemAddress& address) {
-  std::istringstream in(text);
-  char dot1 = 0, dot2 = 0, tail = 0;
-  if (!(in >> address.row >> dot1 >> address.view >> dot2 >> address.item) || dot1 != '.' || dot2 != '.') return false;
-  return !(in >> tail) && address.row >= 0 && address.view >= 0 && address.item >= 0;
-}
-
-struct AdaptPlan {
-  std::vector<std::string> steps;
-  HostClassEntry classTable[kItemClassCount];
-  std::vector<ItemAddress> hides;
-};
-
-bool MakePlan(const ThemeOptions& options, AdaptPlan& plan, std::string& error) {
-  std::istringstream steps(options.steps);
-  for (std::string step; std::getline(steps, step, ',');) {
-    if (step != "rebase" && step != "rowviews" && step != "compact" && step != "stack") {
-      error = "unknown step '" + step + "' in --steps; use rebase, rowviews, compact and stack";
-      return false;
-    }
-    plan.steps.push_back(step);
-  }
-  for (int32_t c = 0; c < kItemClassCount; ++c) plan.classTable[c] = {c, 256 + c};
-  for (const std::string& pair : options.classValues) {
-    const size_t eq = pair.find('=');
-    long long code = 0, value = 0;
-    if (eq == std::string::npos || !ParseNumber(pair.substr(0, eq), code) || !ParseNumber(pair.substr(eq + 1), value) ||
-        code < 0 || code >= kItemClassCount || value < INT32_MIN || value > UINT32_MAX) {
-      error = "--class-value '" + pair + "' is not C=V with a class code C from 0 to 25 and a 32-bit V";
-      return false;
-    }
-    plan.classTable[code].value = static_cast<int32_t>(static_cast<uint32_t>(value));
-  }
-  for (const std::string& text : options.hides) {
-    ItemAddress address{};
-    if (!ParseItemAddress(text, address)) {
-      error = "--hide '" + text + "' is not ROW.VIEW.ITEM (for example 1.0.1)";
-      return false;
-    }
-    plan.hides.push_back(address);
-  }
-  for (int c : options.hideClasses) {
-    if (c < 0 || c >= kItemClassCount) {
-      error = "--hide-class " + std::to_string(c) + " is not a class code from 0 to 25";
-      return false;
-    }
-  }
-  return true;
-}
-
-// The item record of row.view.item in a block, found from the counts as built,
-// or null when the block has no such item.
-ThemeItem* ItemAt(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& counts, const ItemAddress& at) {
-  const auto* rows = reinterpret_cast<const ThemeRow*>(built + 1);
-  const auto* views = reinterpret_cast<const ThemeView*>(rows + counts.rows);
-  if (at.row >= counts.rows || at.view >= rows[at.row].viewCount) return nullptr;
-  int64_t view = at.view, item = 0;
-  for (int64_t r = 0; r < at.row; ++r) view += rows[r].viewCount;
-  for (int64_t v = 0; v < view; ++v) item += views[v].itemCount;
-  if (at.item >= views[view].itemCount) return nullptr;
-  auto* copyItems = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
-  return copyItems + item + at.item;
-}
-
-void HideItems(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& counts, const AdaptPlan& plan,
-               const ThemeOptions& options) {
-  for (const ItemAddress& at : plan.hides)
-    if (ThemeItem* item = ItemAt(copy, built, counts, at)) item->kind = KindEmpty;
-  if (options.hideClasses.empty()) return;
-  auto* items = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
-  for (int64_t i = 0; i < counts.items; ++i)
-    for (int c : options.hideClasses)
-      if (items[i].itemClass == c) items[i].kind = KindEmpty;
-}
-
 int RunTheme(const GlobalOptions& global, const ThemeOptions& options) {
   ThemeExports exports{};
   if (!LoadHostTheme(global, options, exports)) return kExitFailed;
@@ -253,9 +119,7 @@ int RunTheme(const GlobalOptions& global, const ThemeOptions& options) {
   return kExitOk;
 }
 
-// Copies the block byte for byte to another address, as the host does before
-// drawing, and runs the steps on the copy. Items are hidden just before
-// `compact` (after every step when there is none), as the host hides them.
+// Adapts a byte copy of the block, as the host does before drawing, and prints it.
 int RunAdapt(const GlobalOptions& global, const ThemeOptions& options) {
   AdaptPlan plan;
   std::string error;
@@ -267,25 +131,9 @@ int RunAdapt(const GlobalOptions& global, const ThemeOptions& options) {
   if (!LoadHostTheme(global, options, exports)) return kExitFailed;
   const HostThemeState& state = ThemeState();
   const RecordCounts counts = CountRecords(state.layout, state.layoutBytes);
-  std::vector<uint64_t> storage((static_cast<size_t>(state.layoutBytes) + 7) / 8 + 1);
-  auto* copy = reinterpret_cast<ThemeLayout*>(storage.data());
-  std::memcpy(copy, state.layout, static_cast<size_t>(state.layoutBytes));
-  bool hidden = false;
-  for (const std::string& step : plan.steps) {
-    if (step == "rebase") {
-      exports.rebaseLayout(copy, plan.classTable);
-    } else if (step == "rowviews") {
-      exports.applyRowViews(copy);
-    } else if (step == "compact") {
-      if (!hidden) HideItems(copy, state.layout, counts, plan, options);
-      hidden = true;
-      exports.compactLayout(copy);
-    } else {
-      exports.stackRows(copy, options.extraPerLine);
-    }
-  }
-  if (!hidden) HideItems(copy, state.layout, counts, plan, options);
-  std::cout << LayoutJson(copy, state.layoutBytes, counts).dump() << std::endl;
+  AdaptedCopy copy;
+  AdaptCopy(exports, plan, options, copy);
+  std::cout << LayoutJson(copy.layout(), state.layoutBytes, counts).dump() << std::endl;
   return kExitOk;
 }
 
@@ -302,7 +150,10 @@ void SetupTheme(CLI::App& app, GlobalOptions& global, int& exitCode) {
   adapt->add_option("--hide", options.hides, "R.V.I: set kind 0 on that item before compact");
   adapt->add_option("--hide-class", options.hideClasses, "C: set kind 0 on every item of class C before compact");
   adapt->add_option("--extra-per-line", options.extraPerLine, "Pixels added to each text line by stack");
-  theme->callback([&global, &exitCode, adapt] {
+  theme->callback([&global, &exitCode, theme, adapt] {
+    // The other theme subcommands (preview, check) run on their own.
+    for (const CLI::App* sub : theme->get_subcommands())
+      if (sub != adapt) return;
     exitCode = adapt->parsed() ? RunAdapt(global, options) : RunTheme(global, options);
   });
 }

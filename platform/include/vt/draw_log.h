@@ -1,5 +1,6 @@
 // What was drawn, for tools and tests: an observer of every text drawn with
-// DrawTextW, and read access to the pixels of bitmaps and of the screen.
+// DrawTextW, read access to the pixels of bitmaps and of the screen, and
+// PNG files of them.
 // Not part of the device API.
 #pragma once
 #include <cstdint>
@@ -33,5 +34,13 @@ void SetDrawTextObserver(DrawTextObserver observer);
 bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels);
 // The screen surface that screen and window DCs draw into (the profile's size).
 void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels);
+
+// PNG files (8-bit RGB) of what the screen shows now, at the profile's
+// resolution, and of a bitmap at its size. hostPath is a path of the machine
+// running the device (relative to the current directory), not a device path.
+// False with a message that names the file and the cause; a file that could
+// not be written completely is removed.
+bool WriteScreenPng(const std::string& hostPath, std::string& error);
+bool WriteBitmapPng(HBITMAP bitmap, const std::string& hostPath, std::string& error);
 
 }  // namespace vt
