@@ -1,120 +1,146 @@
-// Backup writer and reader against a Today item key of growing size; the floor
-// is SQLite reading the same rows straight from a table.
+// WriteBackupFile and ReadBackupFile for a Today item key of 10, 1,000 and
+// 5,000 values and for a 200,000-byte file. The floor is SQLite reading the
+// same rows of the hive in one statement; beside the reader, SQLite writing
+// them with one commit each, the least that a durable write per value costs.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <string>
 
 #include "backup/backup_file.h"
+#include "bench_device.h"
+#include "bench_hive.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
+namespace bench {
 namespace {
 
 constexpr const char16_t* kTodayKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
+const std::vector<std::string> kTodayPath = {"software", "microsoft", "today", "items", "vantalo"};
+constexpr int64_t kLargestFile = 200000;
 
-// One device for the whole run, in a fresh temp folder.
-void AttachBenchDevice() {
-  static bool attached = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("vantalo-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "fs");
-    std::string error;
-    vt::WriteProfile(dir.string(), vt::DeviceProfile{}, error);
-    return vt::AttachDevice(dir.string(), error);
-  }();
-  if (!attached) std::abort();
-}
+std::u16string Name(int64_t i) { return u"Value" + vt::FromUtf8(std::to_string(i)); }
 
-std::u16string Name(int i) { return u"Value" + vt::FromUtf8(std::to_string(i)); }
-
-// A Today item key of n values, every second one a string of about 30 characters.
-void FillTodayKey(int n) {
+// The Today item key holding n values, every second one a string of about 30
+// characters, the others numbers; rebuilt when another count was asked last.
+void FillTodayKey(int64_t n) {
+  static int64_t filled = -1;
+  Device();
+  if (filled == n) return;
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayKey);
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  for (int i = 0; i < n; ++i) {
-    std::u16string name = Name(i);
+  for (int64_t i = 0; i < n; ++i) {
+    const std::u16string name = Name(i);
     if (i % 2) {
-      std::u16string text = u"\\Windows\\Vantalo\\item" + vt::FromUtf8(std::to_string(i)) + u".bmp";
+      const std::u16string text = u"\\Windows\\Vantalo\\item" + vt::FromUtf8(std::to_string(i)) + u".bmp";
       RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>((text.size() + 1) * 2));
     } else {
-      DWORD v = static_cast<DWORD>(i);
+      const DWORD v = static_cast<DWORD>(i);
       RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
     }
   }
   RegFlushKey(key);
   RegCloseKey(key);
+  filled = n;
 }
 
-void BM_WriteBackupFile(benchmark::State& state) {
-  AttachBenchDevice();
-  FillTodayKey(static_cast<int>(state.range(0)));
+std::string Values(int64_t n) { return std::to_string(n) + " values"; }
+
+void Write(benchmark::State& state, int64_t n) {
+  FillTodayKey(n);
   for (auto _ : state)
     if (WriteBackupFile(u"\\Bench.reg") != 1) state.SkipWithError("save failed");
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Describe(state, n, Values(n));
 }
-BENCHMARK(BM_WriteBackupFile)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_ReadBackupFile(benchmark::State& state) {
-  AttachBenchDevice();
-  FillTodayKey(static_cast<int>(state.range(0)));
+void Read(benchmark::State& state, int64_t n) {
+  FillTodayKey(n);
   if (WriteBackupFile(u"\\Bench.reg") != 1) state.SkipWithError("save failed");
   for (auto _ : state)
     if (ReadBackupFile(u"\\Bench.reg") != 1) state.SkipWithError("import failed");
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Describe(state, n, Values(n));
 }
-BENCHMARK(BM_ReadBackupFile)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The largest file the reader takes: 200,000 bytes of value lines.
-void BM_ReadBackupFileLargest(benchmark::State& state) {
-  AttachBenchDevice();
-  std::string file = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n";
-  for (int i = 0; file.size() < 199900; ++i)
-    file += "\"Value" + std::to_string(i) + "\"=" + (i % 2 ? "\"\\Windows\\x.bmp\"\n" : "dword:0000001e\n");
-  file.resize(199999);
-  file += '\n';
-  HANDLE h = CreateFileW(u"\\Largest.reg", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
-  CloseHandle(h);
+void RowsFloor(benchmark::State& state, int64_t n) {
+  FillTodayKey(n);
+  if (ReadHiveRows(state, HiveKeyId(kTodayPath)) != n) state.SkipWithError("the hive lacks rows");
+  Describe(state, n, Values(n));
+}
+
+void CommitFloor(benchmark::State& state, int64_t n) {
+  CommitRowsEach(state, n);
+  Describe(state, n, Values(n));
+}
+
+// The largest file the reader takes: 200,000 bytes of value lines into the
+// Today item key, which holds only them.
+int64_t LargestFileValues() {
+  static const int64_t values = [] {
+    std::string file = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n";
+    int64_t count = 0;
+    for (; file.size() < kLargestFile - 64; ++count)
+      file += "\"Value" + std::to_string(count) + "\"=" + (count % 2 ? "\"\\Windows\\x.bmp\"\n" : "dword:0000001e\n");
+    file.append(static_cast<size_t>(kLargestFile) - 1 - file.size(), '#');  // a last line the reader ignores
+    file += '\n';
+    PutFile("\\Largest.reg", file);
+    return count;
+  }();
+  return values;
+}
+
+void PrepareLargest() {
+  const int64_t values = LargestFileValues();
+  FillTodayKey(0);
+  ReadBackupFile(u"\\Largest.reg");
+  if (HiveKeyId(kTodayPath) < 0) std::abort();
+  (void)values;
+}
+
+void ReadLargest(benchmark::State& state) {
+  PrepareLargest();
   for (auto _ : state)
     if (ReadBackupFile(u"\\Largest.reg") != 1) state.SkipWithError("import failed");
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+  Describe(state, kLargestFile, "200000-byte file");
 }
-BENCHMARK(BM_ReadBackupFileLargest)->Unit(benchmark::kMillisecond);
 
-// Floor: the same rows read from a SQLite table, with nothing formatted or parsed.
-void BM_SqliteReadRowsFloor(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE TABLE v(name TEXT, type INTEGER, data BLOB)", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO v VALUES(?,?,?)", -1, &insert, nullptr);
-  for (int i = 0; i < state.range(0); ++i) {
-    std::string name = "Value" + std::to_string(i), data = "\\Windows\\Vantalo\\item.bmp";
-    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 2, i % 2 ? 1 : 4);
-    sqlite3_bind_blob(insert, 3, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name, type, data FROM v ORDER BY rowid", -1, &select, nullptr);
-  for (auto _ : state) {
-    size_t bytes = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) bytes += static_cast<size_t>(sqlite3_column_bytes(select, 2));
-    sqlite3_reset(select);
-    benchmark::DoNotOptimize(bytes);
-  }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void LargestRowsFloor(benchmark::State& state) {
+  PrepareLargest();
+  if (ReadHiveRows(state, HiveKeyId(kTodayPath)) != LargestFileValues()) state.SkipWithError("the hive lacks rows");
+  Describe(state, kLargestFile, "200000-byte file");
 }
-BENCHMARK(BM_SqliteReadRowsFloor)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void LargestCommitFloor(benchmark::State& state) {
+  CommitRowsEach(state, LargestFileValues());
+  Describe(state, kLargestFile, "200000-byte file");
+}
+
+const bool registered = [] {
+  for (int64_t n : {10, 1000, 5000}) {
+    const std::string input = "|" + Values(n) + "|";
+    benchmark::RegisterBenchmark(("WriteBackupFile" + input + "total").c_str(), Write, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("WriteBackupFile" + input + "floor:sqlite-read").c_str(), RowsFloor, n)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (int64_t n : {10, 1000, 5000}) {
+    const std::string input = "|" + Values(n) + "|";
+    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "total").c_str(), Read, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "floor:sqlite-read").c_str(), RowsFloor, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "alt:sqlite-commit-per-value").c_str(), CommitFloor, n)
+        ->Unit(benchmark::kMillisecond);
+  }
+  const std::string input = "ReadBackupFile largest|200000-byte file|";
+  benchmark::RegisterBenchmark((input + "total").c_str(), ReadLargest)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((input + "floor:sqlite-read").c_str(), LargestRowsFloor)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((input + "alt:sqlite-commit-per-value").c_str(), LargestCommitFloor)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
+}  // namespace bench

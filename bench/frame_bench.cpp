@@ -1,0 +1,124 @@
+// The drawing pipeline a host runs for one frame: a byte copy of the block,
+// RebaseLayout, ApplyRowViews, CompactLayout and StackRows, on the built-in
+// block and the generated ones. Floors: a plain memcpy of the block, and the
+// registry reads of ApplyRowViews measured alone.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench_device.h"
+#include "bench_themes.h"
+#include "theme/row_layout.h"
+#include "theme/theme_state.h"
+#include "theme/xml_theme.h"
+#include "vt/device.h"
+#include "vt/windows.h"
+
+namespace bench {
+namespace {
+
+constexpr const WCHAR* kToday = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
+
+// A block as LoadTheme built it, with every seventh item hidden by the host so
+// that compaction has cells to fill. Kept for the whole run.
+struct Block {
+  ThemeLayout* layout = nullptr;
+  int32_t bytes = 0;
+  std::vector<uint64_t> copy;  // where the host copies it for a frame
+};
+
+// RowView values for every row of the largest block: rows visible, showing
+// their second view where they have one.
+void WriteRowViews(int32_t rows) {
+  static int32_t written = 0;
+  for (int32_t n = written / 5; n * 5 < rows; ++n) {
+    DWORD value = 0;
+    for (int i = 0; i < 5; ++i) value |= DWORD{0x3} << (6 * i);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kToday, (u"RowView" + vt::FromUtf8(std::to_string(n))).c_str(), value);
+    written = (n + 1) * 5;
+  }
+}
+
+Block& BlockOf(const BenchTheme& theme) {
+  static std::map<std::string, std::unique_ptr<Block>> blocks;
+  std::unique_ptr<Block>& block = blocks[theme.input];
+  if (block) return *block;
+  block = std::make_unique<Block>();
+  UseTheme(theme);
+  LoadTheme(&block->layout, &block->bytes);
+  if (!block->layout) std::abort();
+  int64_t views = 0;
+  for (int32_t r = 0; r < block->layout->rowCount; ++r) views += LayoutRows(block->layout)[r].viewCount;
+  auto* items = reinterpret_cast<ThemeItem*>(LayoutRows(block->layout) + block->layout->rowCount + views);
+  const int64_t count = (block->bytes - static_cast<int64_t>(LayoutBytesFor(block->layout->rowCount, views, 0))) /
+                        static_cast<int64_t>(sizeof(ThemeItem));
+  for (int64_t i = 3; i < count; i += 7) items[i].kind = KindEmpty;
+  block->copy.resize(static_cast<size_t>(block->bytes) / 8 + 1);
+  WriteRowViews(block->layout->rowCount);
+  return *block;
+}
+
+void FrameTotal(benchmark::State& state, const BenchTheme& theme) {
+  Block& block = BlockOf(theme);
+  HostClassEntry table[kItemClassCount];
+  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
+  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
+  for (auto _ : state) {
+    std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
+    RebaseLayout(copy, table);
+    ApplyRowViews(copy);
+    CompactLayout(copy);
+    StackRows(copy, 2);
+    benchmark::DoNotOptimize(copy->rowCount);
+    benchmark::ClobberMemory();
+  }
+  Describe(state, theme.items, theme.input);
+}
+
+void MemcpyFloor(benchmark::State& state, const BenchTheme& theme) {
+  Block& block = BlockOf(theme);
+  for (auto _ : state) {
+    std::memcpy(block.copy.data(), block.layout, static_cast<size_t>(block.bytes));
+    benchmark::ClobberMemory();
+  }
+  Describe(state, theme.items, theme.input);
+}
+
+// The reads ApplyRowViews makes for this block, and nothing else: one value
+// per five rows, and one more when the rows end with a value.
+void RowViewReads(benchmark::State& state, const BenchTheme& theme) {
+  Block& block = BlockOf(theme);
+  const int32_t rows = block.layout->rowCount;
+  for (auto _ : state) {
+    int32_t r = 0;
+    for (int32_t n = 0; r <= rows; ++n, r += 5) {
+      WCHAR name[32];
+      StringCchPrintfW(name, 32, u"RowView%d", n);
+      DWORD value = 0;
+      if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  Describe(state, theme.items, theme.input);
+}
+
+void Register(BenchTheme theme) {
+  theme.name = theme.file.empty() ? "frame built-in" : "frame generated";
+  auto name = [&](const char* role) { return theme.name + "|" + theme.input + "|" + role; };
+  benchmark::RegisterBenchmark(name("total").c_str(), FrameTotal, theme)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(name("floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(name("floor:rowview-reads").c_str(), RowViewReads, theme)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+const bool registered = [] {
+  Register(BuiltinTheme());
+  for (int times : {1, 4, 16}) Register(GeneratedTheme(times));
+  return true;
+}();
+
+}  // namespace
+}  // namespace bench
