@@ -13,3 +13,10 @@ int SaveCallTimesPage(HWND page, DWORD* flags, DWORD* flags2);
 int FreeCallTimesTexts();
 // Makes sure a 32-bit value exists (0 when it was missing).
 int EnsureDwordValue(HKEY root, LPCWSTR key, LPCWSTR name);
+
+// The day of the month of the last reset, for a reset at resetHour on
+// resetDay: today, or yesterday while today's reset hour has not come yet and
+// the reset day is not past (on the 1st, the last day of the month before).
+unsigned LastResetDay(const SYSTEMTIME& now, unsigned resetHour, unsigned resetDay);
+// The length of the month before month (1..12) of year, leap years counted.
+unsigned PreviousMonthDays(unsigned month, unsigned year);

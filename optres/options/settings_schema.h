@@ -198,6 +198,14 @@ std::u16string JoinPhoneFreeNumbers(const std::vector<std::u16string>& numbers);
 
 // Platform keys outside the Today item key.
 inline constexpr LPCWSTR kCallTimersKey = u"SOFTWARE\\Microsoft\\shell\\cumulativecalltimers\\line_0";
+// Values of kCallTimersKey: the six counters that "Reset Counter" sets to 0,
+// in that order, then the two kept beside the message counter.
+inline constexpr LPCWSTR kCallTimerValues[] = {
+    u"OutgoingVoiceDayCustom",     u"IncomingVoiceDayCustom", u"OutgoingVoiceCurrentCustom",
+    u"IncomingVoiceCurrentCustom", u"OutgoingSMSCustom",      u"OutgoingSMSCustomIn",
+    u"OutgoingSMSCustomFTLow",     u"OutgoingSMSCustomFTHigh",
+};
+inline constexpr size_t kResetCallTimerCount = 6;
 inline constexpr LPCWSTR kSmsServiceKey = u"Software\\Microsoft\\Inbox\\Svc\\SMS";
 inline constexpr LPCWSTR kPhoneExtendKey = u"ControlPanel\\PhoneExtendFunction";
 inline constexpr LPCWSTR kCellBroadcastKey = u"ControlPanel\\CellBroadCast";

@@ -26,13 +26,6 @@ int SetCellBroadcastRoute(int) { return 0; }
 int OpenCellBroadcastSettings() { return 0; }
 int EnsureRegistryKey(HKEY, LPCWSTR, LPCWSTR) { return 0; }
 
-// CallTimes page (replaced by optres/options/call_times_page.cpp).
-int PrepareCallTimes() { return 0; }
-int LoadCallTimesPage(HWND) { return 0; }
-int SaveCallTimesPage(HWND, DWORD*, DWORD*) { return 0; }
-int FreeCallTimesTexts() { return 0; }
-int EnsureDwordValue(HKEY, LPCWSTR, LPCWSTR) { return 0; }
-
 // TrayLaunch list (replaced by optres/pages/tray_page.cpp).
 int LoadTrayList(HWND) { return 0; }
 int SaveTrayList(HWND, HWND) { return 0; }
@@ -40,6 +33,3 @@ int TrayPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // Tools commands (replaced by optres/pages/tools_commands.cpp).
 int ToolsPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-// CallTimes commands (replaced by optres/pages/call_times_commands.cpp).
-int CallTimesPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }

@@ -106,7 +106,8 @@ int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {
 }
 
 // Icons are not drawn by the window manager: a loaded icon is a token that
-// remembers nothing but that it was asked for.
+// remembers nothing but that it was asked for (DestroyIcon, in icon.cpp,
+// leaves it alone).
 HICON LoadIconW(HINSTANCE, LPCWSTR name) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -115,7 +116,5 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name) {
   static char token;
   return reinterpret_cast<HICON>(&token);
 }
-
-BOOL DestroyIcon(HICON) { return TRUE; }
 
 }  // extern "C"
