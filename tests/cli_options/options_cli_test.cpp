@@ -131,6 +131,22 @@ TEST_F(OptionsCli, TabsFollowTheDeviceKind) {
   }
 }
 
+TEST_F(OptionsCli, ScreenSaverIsAvailableExactlyWhenItsProgramExists) {
+  for (bool present : {true, false}) {
+    vt::test::RemoveTree(dir_);
+    Init(present ? std::vector<std::string>{} : std::vector<std::string>{"--no-screensaver"});
+    ToolRun run = Options("");
+    int calls = 0;
+    for (const Json& call : run.Of("host")) {
+      if (call["call"] != "ScreenSaverAvailable") continue;
+      ++calls;
+      EXPECT_EQ(call["args"], Json::parse(R"(["\\Windows\\VTScreenSaver.exe"])"));
+      EXPECT_EQ(call["result"] != 0, present);
+    }
+    EXPECT_LE(calls, 1) << "once per opening";
+  }
+}
+
 TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
   Init({"--no-phone"});
   ToolRun run = Options(
