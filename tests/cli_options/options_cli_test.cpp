@@ -147,6 +147,14 @@ TEST_F(OptionsCli, ScreenSaverIsAvailableExactlyWhenItsProgramExists) {
   }
 }
 
+TEST_F(OptionsCli, ShiftMovesTheGeneralPageUp) {
+  Init();
+  Json plain = Control(Options("dump General\n").Page("General"), 1004);
+  Json shifted = Control(Options("dump General\n", {"--shift"}).Page("General"), 1004);
+  ASSERT_TRUE(plain.is_object() && shifted.is_object());
+  EXPECT_EQ(plain["rect"][1].get<int>() - shifted["rect"][1].get<int>(), 18);  // 18 * sy at 240 x 320
+}
+
 TEST_F(OptionsCli, TabChangesShowOnlyTheChosenPage) {
   Init({"--no-phone"});
   ToolRun run = Options(
