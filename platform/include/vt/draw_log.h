@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,9 @@ void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels);
 // not be written completely is removed.
 bool WriteScreenPng(const std::string& hostPath, std::string& error);
 bool WriteBitmapPng(HBITMAP bitmap, const std::string& hostPath, std::string& error);
+
+// The bitmap of a BMP file's bytes as the device's bitmap-file loader reads
+// them; null (with the loader's error code) for anything it refuses.
+HBITMAP DecodeBitmapBytes(std::span<const uint8_t> file);
 
 }  // namespace vt
