@@ -208,6 +208,29 @@ class WindowList {
 
 uint32_t HandleValue(HWND window) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)); }
 
+// Asks the window's process to bring it forward; a process that no longer
+// answers loses its rows.
+bool ForegroundRemote(HWND window) {
+  Registry& r = TheRegistry();
+  std::optional<Remote> remote;
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.remotes.find(reinterpret_cast<uintptr_t>(window));
+    if (it != r.remotes.end()) remote = it->second;
+  }
+  char request[kMaxRequestBytes];
+  if (remote) std::snprintf(request, sizeof request, "F 0x%08x", static_cast<unsigned>(remote->window));
+  if (!remote || !SendTo(remote->endpoint, request)) {
+    if (remote && !Answers(remote->endpoint)) {
+      std::lock_guard<std::mutex> guard(r.lock);
+      if (WindowList list(false); list) list.DeleteEndpoint(remote->endpoint);
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The window list is a convenience of the device: when it cannot be written,
@@ -226,7 +249,10 @@ void PublishDestroyed(HWND window) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   if (!r.publishing || r.endpoint.empty()) return;
-  if (WindowList list(false); list) list.Delete(r.endpoint, HandleValue(window));
+  try {
+    if (WindowList list(false); list) list.Delete(r.endpoint, HandleValue(window));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 HWND FindPublishedWindow(LPCWSTR className, LPCWSTR windowName) {
@@ -257,20 +283,12 @@ HWND FindPublishedWindow(LPCWSTR className, LPCWSTR windowName) {
 }
 
 bool ForegroundPublishedWindow(HWND window) {
-  Registry& r = TheRegistry();
-  std::optional<Remote> remote;
-  {
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.remotes.find(reinterpret_cast<uintptr_t>(window));
-    if (it != r.remotes.end()) remote = it->second;
-  }
-  char request[kMaxRequestBytes];
-  if (remote) std::snprintf(request, sizeof request, "F 0x%08x", static_cast<unsigned>(remote->window));
-  if (!remote || !SendTo(remote->endpoint, request)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  try {
+    return ForegroundRemote(window);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
-  return true;
 }
 
 }  // namespace vt::wm
