@@ -11,7 +11,5 @@
 #include "pages/tools_commands.h"
 #include "pages/tray_page.h"
 
-// TrayLaunch list (replaced by optres/pages/tray_page.cpp).
-int LoadTrayList(HWND) { return 0; }
-int SaveTrayList(HWND, HWND) { return 0; }
-int TrayPageCommand(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+

@@ -1,0 +1,307 @@
+// The "TrayLaunch" page: the ordered launchers of the bottom tray, each a
+// built-in function or a program path, marked active or inactive, and their
+// registry form TrayList.
+#include "pages/tray_page.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/host_interface.h"
+#include "options/language_text.h"
+#include "options/message_boxes.h"
+#include "options/settings_schema.h"
+#include "options/settings_store.h"
+#include "pages/tray_list.h"
+#include "theme/display_scale.h"
+#include "vt/shell.h"
+#include "vt/windows.h"
+
+namespace {
+
+// Controls of template 2106.
+constexpr int kActiveBox = 1091;
+constexpr int kPathEdit = 1087;
+constexpr int kBrowseButton = 1095;
+constexpr int kAddButton = 1088;
+constexpr int kDeleteButton = 1094;
+constexpr int kUpButton = 1090;
+constexpr int kDownButton = 1089;
+constexpr int kEntryList = 1093;
+
+// Every command acts on at most this many of the selected entries.
+constexpr int kMaxSelected = 20;
+
+HWND EntryList(HWND page) { return GetDlgItem(page, kEntryList); }
+
+LRESULT ListMessage(HWND page, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return SendDlgItemMessageW(page, kEntryList, message, wParam, lParam);
+}
+
+std::vector<int> SelectedEntries(HWND page) {
+  std::array<INT, kMaxSelected> positions{};
+  LRESULT count = ListMessage(page, LB_GETSELITEMS, positions.size(), reinterpret_cast<LPARAM>(positions.data()));
+  if (count <= 0) return {};
+  return {positions.begin(), positions.begin() + std::min<LRESULT>(count, kMaxSelected)};
+}
+
+std::optional<std::u16string> ReadEntry(HWND page, int index) {
+  LRESULT length = ListMessage(page, LB_GETTEXTLEN, index);
+  if (length < 0) return std::nullopt;
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  LRESULT got = ListMessage(page, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  if (got < 0) return std::nullopt;
+  text.resize(static_cast<size_t>(std::min(got, length)));
+  return text;
+}
+
+bool InsertEntry(HWND page, int index, const std::u16string& text) {
+  return ListMessage(page, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str())) >= 0;
+}
+
+void DeselectAll(HWND page) { ListMessage(page, LB_SETSEL, FALSE, -1); }
+void Select(HWND page, int index) { ListMessage(page, LB_SETSEL, TRUE, index); }
+
+std::u16string ControlText(HWND page, int id, int maxChars) {
+  std::vector<WCHAR> buffer(static_cast<size_t>(maxChars) + 1, 0);
+  GetDlgItemTextW(page, id, buffer.data(), maxChars + 1);
+  return buffer.data();
+}
+
+// The last-picked entry lives with the page (DWL_USER holds its position
+// plus one, so that a new page starts with none).
+int LastPicked(HWND page) { return static_cast<int>(GetWindowLongW(page, DWL_USER)) - 1; }
+void SetLastPicked(HWND page, int index) { SetWindowLongW(page, DWL_USER, index + 1); }
+
+// The icon preview, in page pixels.
+RECT IconPreview() {
+  return {210 * DisplayScale.scaleX, 5 * DisplayScale.scaleY, 240 * DisplayScale.scaleX, 21 * DisplayScale.scaleY};
+}
+
+void OnListNotice(HWND page, WORD code) {
+  ClearIconPreview(page);
+  std::vector<int> selected = SelectedEntries(page);
+  if (selected.size() != 1) return;
+  if (selected[0] == LastPicked(page) && code != LBN_KILLFOCUS) {
+    DeselectAll(page);
+    SetLastPicked(page, -1);
+    SetDlgItemTextW(page, kPathEdit, u"");
+    return;
+  }
+  SetLastPicked(page, selected[0]);
+  std::optional<std::u16string> text = ReadEntry(page, selected[0]);
+  if (!text || text->size() < 7) return;
+  CheckDlgButton(page, kActiveBox, EntryIsActive(*text) ? BST_CHECKED : BST_UNCHECKED);
+  std::u16string target(EntryTarget(*text));
+  SetDlgItemTextW(page, kPathEdit, target.c_str());
+  if (!BuiltInNumber(target, true)) DrawProgramIcon(page, target.c_str());
+}
+
+void OnActiveBox(HWND page) {
+  std::vector<int> selected = SelectedEntries(page);
+  if (selected.size() != 1) return;
+  std::u16string path = ControlText(page, kPathEdit, kMaxEntryChars);
+  if (path.empty()) return;
+  std::optional<std::u16string> text = ReadEntry(page, selected[0]);
+  if (!text || _wcsicmp(std::u16string(EntryTarget(*text)).c_str(), path.c_str()) != 0) return;
+  std::u16string rebuilt = MakeEntry(IsDlgButtonChecked(page, kActiveBox) == BST_CHECKED, path);
+  LRESULT top = ListMessage(page, LB_GETTOPINDEX);
+  ListMessage(page, LB_DELETESTRING, selected[0]);
+  InsertEntry(page, selected[0], rebuilt);
+  Select(page, selected[0]);
+  if (top >= 0) ListMessage(page, LB_SETTOPINDEX, top);
+}
+
+void OnAdd(HWND page) {
+  // One character more than an entry's path can hold, so that a longer path
+  // is seen as such and refused rather than cut into another path.
+  std::u16string path = ControlText(page, kPathEdit, kMaxPathChars + 1);
+  if (path.empty()) {
+    ShowNotice(page, 60150, u"No path to a program to add / update!");
+    return;
+  }
+  if (path.size() > kMaxPathChars) {
+    ShowFormattedNotice(page, kPathTooLongId, kPathTooLongText, static_cast<int>(kMaxPathChars));
+    return;
+  }
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    ShowNotice(page, 58002, u"Неверный путь");
+    return;
+  }
+  ClearIconPreview(page);
+  DrawProgramIcon(page, path.c_str());
+  for (bool active : {true, false}) {
+    std::u16string existing = MakeEntry(active, path);
+    if (ListMessage(page, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(existing.c_str())) >=
+        0) {
+      ShowNotice(page, 60140, u"Это уже доступно!");
+      return;
+    }
+  }
+  std::vector<int> selected = SelectedEntries(page);
+  int replace = -1;
+  if (selected.size() == 1) {
+    std::optional<std::u16string> text = ReadEntry(page, selected[0]);
+    if (text && !BuiltInNumber(EntryTarget(*text), true) &&
+        AskQuestion(page, 58003, u"Вы точно хотите обновить выбранное (добавить новый ключ)?", MB_YESNO) == IDYES)
+      replace = selected[0];
+  }
+  std::u16string entry = MakeEntry(IsDlgButtonChecked(page, kActiveBox) == BST_CHECKED, path);
+  LRESULT added;
+  if (replace >= 0) {
+    ListMessage(page, LB_DELETESTRING, replace);
+    added = ListMessage(page, LB_INSERTSTRING, replace, reinterpret_cast<LPARAM>(entry.c_str()));
+  } else {
+    added = ListMessage(page, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+  DeselectAll(page);
+  if (added < 0) return;
+  Select(page, static_cast<int>(added));
+  ListMessage(page, LB_SETTOPINDEX, added);
+}
+
+void OnDelete(HWND page) {
+  std::vector<int> selected = SelectedEntries(page);
+  if (selected.empty()) {
+    ShowNotice(page, 60160, u"Программа не выбрана");
+    return;
+  }
+  for (auto at = selected.rbegin(); at != selected.rend(); ++at) {
+    std::optional<std::u16string> text = ReadEntry(page, *at);
+    if (!text || BuiltInNumber(EntryTarget(*text), true)) continue;
+    if (ListMessage(page, LB_DELETESTRING, *at) < 0) break;
+  }
+  ClearIconPreview(page);
+}
+
+// Moves one entry by one place and selects it there; false when a step fails.
+bool MoveEntry(HWND page, int from, int to) {
+  std::optional<std::u16string> text = ReadEntry(page, from);
+  if (!text || ListMessage(page, LB_DELETESTRING, from) < 0 || !InsertEntry(page, to, *text)) return false;
+  Select(page, to);
+  return true;
+}
+
+void OnUp(HWND page) {
+  std::vector<int> selected = SelectedEntries(page);
+  if (selected.empty()) {
+    ShowNotice(page, 58004, u"Программа не выбрана");
+    return;
+  }
+  LRESULT top = ListMessage(page, LB_GETTOPINDEX);
+  for (int position : selected)
+    if (position == 0 || !MoveEntry(page, position, position - 1)) break;
+  int newTop = std::min<int>(static_cast<int>(top), selected.front() - 1);
+  if (newTop >= 0) ListMessage(page, LB_SETTOPINDEX, newTop);
+}
+
+void OnDown(HWND page) {
+  std::vector<int> selected = SelectedEntries(page);
+  if (selected.empty()) {
+    ShowNotice(page, 58004, u"Программа не выбрана");
+    return;
+  }
+  LRESULT count = ListMessage(page, LB_GETCOUNT);
+  for (auto at = selected.rbegin(); at != selected.rend(); ++at)
+    if (*at >= count - 1 || !MoveEntry(page, *at, *at + 1)) break;
+  ListMessage(page, LB_SETTOPINDEX, selected.front());
+}
+
+// "...": the check box is checked whatever the browser answers.
+void BrowseForProgram(HWND page) {
+  CheckDlgButton(page, kActiveBox, BST_CHECKED);
+  std::array<WCHAR, MAX_PATH> chosen{};
+  OPENFILENAMEEX ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = page;
+  ofn.lpstrFile = chosen.data();
+  ofn.nMaxFile = static_cast<DWORD>(chosen.size());
+  ofn.lpstrInitialDir = u"\\";
+  ofn.lpstrTitle = LanguageText(55020, u"Выберите приложение:");
+  ofn.Flags = OFN_SHOW_ALL;
+  ofn.ExFlags = OFN_EXFLAG_DETAILSVIEW;
+  int wasOpen = gDialog.popupOpen;
+  gDialog.popupOpen = 1;
+  BOOL picked = GetOpenFileNameEx(&ofn);
+  gDialog.popupOpen = wasOpen;
+  if (picked) SetDlgItemTextW(page, kPathEdit, chosen.data());
+  DeselectAll(page);
+}
+
+}  // namespace
+
+int LoadTrayList(HWND page) {
+  SetLastPicked(page, -1);
+  if (!EntryList(page)) return 0;
+  ListMessage(page, LB_RESETCONTENT);
+  std::array<WCHAR, kTrayListReadChars> stored{};
+  std::vector<std::u16string> entries;
+  if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kTodayItemKey, SettingName::TrayList, stored.data(),
+                               static_cast<UINT>(stored.size())))) {
+    entries = DefaultTrayEntries();
+  } else {
+    stored.back() = 0;
+    entries = DecodeTrayList(stored.data());
+  }
+  for (const std::u16string& entry : entries)
+    ListMessage(page, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  return 1;
+}
+
+int SaveTrayList(HWND dialog, HWND page) {
+  LRESULT count = ListMessage(page, LB_GETCOUNT);
+  if (count <= 0) {
+    DeleteSetting(SettingName::TrayList);
+    return 1;
+  }
+  std::vector<std::u16string> entries;
+  for (int i = 0; i < count; ++i)
+    if (std::optional<std::u16string> text = ReadEntry(page, i)) entries.push_back(std::move(*text));
+  TrayListText encoded = EncodeTrayList(entries);
+  if (encoded.text.empty()) return 1;
+  if (!WriteSettingString(SettingName::TrayList, encoded.text.c_str())) {
+    ShowNotice(dialog, 60040, u"Невозможно сохр-ть настройки иконок!");
+    return 0;
+  }
+  if (encoded.leftOut > 0) ShowFormattedNotice(dialog, kTrayListCutId, kTrayListCutText, encoded.leftOut);
+  return 1;
+}
+
+int TrayPageCommand(HWND page, UINT, WPARAM wParam, LPARAM) {
+  switch (LOWORD(wParam)) {
+    case kEntryList: OnListNotice(page, HIWORD(wParam)); return 1;
+    case kActiveBox: OnActiveBox(page); return 1;
+    case kBrowseButton: BrowseForProgram(page); return 1;
+    case kAddButton: OnAdd(page); return 1;
+    case kDeleteButton: OnDelete(page); return 1;
+    case kUpButton: OnUp(page); return 1;
+    case kDownButton: OnDown(page); return 1;
+    default: return 0;
+  }
+}
+
+int ClearIconPreview(HWND page) {
+  HDC dc = GetDC(page);
+  if (!dc) return 0;
+  RECT preview = IconPreview();
+  HBRUSH brush = CreateSolidBrush(GetBkColor(dc));
+  FillRect(dc, &preview, brush);
+  DeleteObject(brush);
+  ReleaseDC(page, dc);
+  return 1;
+}
+
+int DrawProgramIcon(HWND page, LPCWSTR path) {
+  SHFILEINFO info{};
+  if (!SHGetFileInfo(path, 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon) return 0;
+  if (HDC dc = GetDC(page)) {
+    RECT preview = IconPreview();
+    DrawIcon(dc, preview.left, preview.top, info.hIcon);
+    ReleaseDC(page, dc);
+  }
+  DestroyIcon(info.hIcon);
+  return 1;
+}
