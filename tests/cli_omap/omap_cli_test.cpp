@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -183,6 +186,41 @@ TEST_F(OmapCli, SpeedsAndDefaultsAreSavedAsTheirWords) {
   EXPECT_EQ(decoded[0]["result"], 39);
   EXPECT_EQ(decoded[1]["args"][0], 0x3C);
   EXPECT_EQ(decoded[1]["result"], 34);
+}
+
+TEST_F(OmapCli, TheHostsIndexesMatchTheSpeedTable) {
+  constexpr int kMhz[45] = {69,  71,  73,  74,  78,  81,  82,  84,  86,  87,  91,  94,  95,  97,  99,
+                            100, 104, 108, 110, 112, 117, 121, 123, 130, 134, 136, 143, 149, 156, 162,
+                            169, 175, 182, 188, 195, 201, 208, 221, 234, 247, 260, 273, 286, 299, 312};
+  constexpr int kCodes[45] = {0x42, 0x2D, 0x46, 0x5F, 0x18, 0x67, 0x4E, 0x35, 0x52, 0x6F, 0x1C, 0x77,
+                              0x5A, 0x3D, 0x5E, 0x7F, 0x20, 0x66, 0x45, 0x6A, 0x24, 0x72, 0x4D, 0x28,
+                              0x7E, 0x55, 0x2C, 0x5D, 0x30, 0x65, 0x34, 0x6D, 0x38, 0x75, 0x3C, 0x7D,
+                              0x40, 0x44, 0x48, 0x4C, 0x50, 0x54, 0x58, 0x5C, 0x60};
+  Init();
+  // Every speed saved once and decoded at the next opening.
+  std::string script = "tab Omap\nclick 1011\n";
+  for (int i = 0; i < 45; ++i) script += "select 1014 " + std::to_string(i) + "\nok\nreopen\ntab Omap\n";
+  ToolRun run = Options(script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::set<int> decoded;
+  for (const Json& call : run.HostCalls("ClockCodeToIndex")) {
+    int code = call["args"][0];
+    const int* at = std::find(std::begin(kCodes), std::end(kCodes), code);
+    ASSERT_NE(at, std::end(kCodes)) << code;
+    EXPECT_EQ(call["result"], at - kCodes) << code;
+    decoded.insert(call["result"].get<int>());
+  }
+  EXPECT_EQ(decoded.size(), 45u);
+  for (const Json& call : run.HostCalls("SpeedToIndex")) {
+    int mhz = call["args"][0];
+    const int* at = std::find(std::begin(kMhz), std::end(kMhz), mhz);
+    ASSERT_NE(at, std::end(kMhz)) << mhz;
+    EXPECT_EQ(call["result"], at - kMhz) << mhz;
+  }
+
+  // A speed between two table speeds takes the slower one: never faster than asked.
+  ASSERT_EQ(Options("tab Omap\ntype 1021 200\ntype 1014 250\nok\n").exitCode, 0);
+  EXPECT_EQ(Reg("OmapClockSet"), "dword:00001e4c");
 }
 
 TEST_F(OmapCli, ExtendedTogglesAndTheRadioChoiceSetsFlags2) {
