@@ -102,8 +102,9 @@ extern "C" {
 BOOL SetForegroundWindow(HWND handle) {
   auto bare = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(handle) & ~uintptr_t{1});
   if (vt::OffUiThread() && IsLive(bare)) {
-    vt::RunOnUiThread([handle] { SetForegroundWindow(handle); });
-    return TRUE;
+    if (vt::RunOnUiThread([handle] { SetForegroundWindow(handle); })) return TRUE;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
   }
   Window* window = vt::OffUiThread() ? nullptr : Find(bare);
   if (!window) return ForegroundPublishedWindow(bare) ? TRUE : FALSE;

@@ -42,11 +42,16 @@ bool OffUiThread() {
   return ui != 0 && ui != GetCurrentThreadId();
 }
 
-void RunOnUiThread(std::function<void()> task) {
+bool RunOnUiThread(std::function<void()> task) {
   UiTasks& tasks = Tasks();
   std::lock_guard<std::mutex> guard(tasks.lock);
-  tasks.pending.push_back(std::move(task));
+  try {
+    tasks.pending.push_back(std::move(task));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (tasks.timer == 0) tasks.timer = SetTimer(nullptr, 0, kHandOverElapse, RunTasksTimer);
+  return true;
 }
 
 void RunUiTasks() {

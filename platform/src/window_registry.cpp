@@ -99,7 +99,7 @@ void Listen(int fd) {
     unsigned long value = std::strtoul(buffer + 2, &rest, 16);
     if (errno != 0 || rest == buffer + 2 || *rest != '\0' || value > UINT32_MAX) continue;
     auto window = reinterpret_cast<HWND>(static_cast<uintptr_t>(value) | 1);
-    RunOnUiThread([window] { SetForegroundWindow(window); });
+    RunOnUiThread([window] { SetForegroundWindow(window); });  // dropped when out of memory, as a lost tap
   }
 }
 
@@ -238,8 +238,8 @@ bool ForegroundRemote(HWND window) {
 void PublishCreated(HWND window, std::u16string_view className, std::u16string_view title) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
-  if (!r.publishing || !EnsureEndpoint(r)) return;
   try {
+    if (!r.publishing || !EnsureEndpoint(r)) return;
     if (WindowList list(true); list) list.Insert(r.endpoint, HandleValue(window), ToUtf8(className), ToUtf8(title));
   } catch (const std::bad_alloc&) {
   }

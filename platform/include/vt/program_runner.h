@@ -15,8 +15,8 @@ namespace vt {
 void MarkUiThread();
 // True when a UI thread was named and the caller is another thread.
 bool OffUiThread();
-// Thread-safe.
-void RunOnUiThread(std::function<void()> task);
+// Thread-safe. False when the task could not be queued (out of memory).
+bool RunOnUiThread(std::function<void()> task);
 // Runs what was handed over, on the UI thread.
 void RunUiTasks();
 
