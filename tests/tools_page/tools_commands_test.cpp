@@ -188,6 +188,20 @@ TEST_F(ToolsCommandsTest, MessagesShowALongPathWhole) {
   EXPECT_EQ(seen.back(), "box Ошибка сохранения настроек в   \n\n" + ToUtf8(full) + ".reg ! [ok topmost]");
 }
 
+// A translated message is used as a format only with the built-in's %s.
+TEST_F(ToolsCommandsTest, TranslatedMessagesFormatThePathOnlyWithTheSameConversion) {
+  host_->languageSlot = reinterpret_cast<HMODULE>(1);
+  MakeFolder("\\t");
+  SetText(1006, u"\\t\\a");
+  host_->translations[55004] = u"Gespeichert in %s.";
+  EXPECT_EQ(Command(1005), 1);
+  EXPECT_EQ(seen.back(), "box Gespeichert in \\t\\a.reg. [ok topmost]");
+  host_->translations[55004] = u"Gespeichert in %d.";
+  EXPECT_EQ(Command(1005), 1);
+  EXPECT_EQ(seen.back(), kSavedTo + "\\t\\a.reg [ok topmost]");
+  host_->languageSlot = nullptr;
+}
+
 TEST_F(ToolsCommandsTest, OtherControlsAreNotHandled) {
   for (int id : {1002, 1003, 1006, 1067}) EXPECT_EQ(Command(id), 0) << id;
   EXPECT_TRUE(seen.empty());
