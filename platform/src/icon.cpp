@@ -14,8 +14,7 @@ namespace {
 struct IconTable {
   std::mutex mutex;
   std::map<uintptr_t, IconImage> icons;
-  // Above the small values that other handle kinds start from, so that an
-  // icon handle is never mistaken for one of theirs.
+  // A range of its own, so that an icon handle is easy to tell from others.
   uintptr_t next = 0x49430000;
 };
 
