@@ -35,7 +35,8 @@ TEST_F(GdiTextTest, MetricsFollowTheFontHeight) {
     LONG lfHeight;
     LONG tmHeight;  // < 0: character height plus internal leading; > 0: the cell itself
   };
-  const Case cases[] = {{-11, 13}, {-22, 26}, {48, 48}, {16, 16}, {0, 14}};
+  // DejaVu Sans: ascent 0.928 and descent 0.236 of the em, each rounded.
+  const Case cases[] = {{-11, 13}, {-22, 25}, {48, 48}, {16, 16}, {0, 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lfHeight);
     HFONT font = MakeFont(c.lfHeight);
@@ -52,10 +53,19 @@ TEST_F(GdiTextTest, MetricsFollowTheFontHeight) {
     EXPECT_EQ(tm.tmWeight, FW_NORMAL);
     // A variable-pitch outline font says so with TMPF_FIXED_PITCH set.
     EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_FIXED_PITCH | TMPF_TRUETYPE), TMPF_FIXED_PITCH | TMPF_TRUETYPE);
-    SIZE size{};
+    // An extent is the sum of the characters' advances (no kerning), as tall as the cell.
+    SIZE size{}, one{};
     ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"abcd", 4, &size));
-    EXPECT_EQ(size.cx, 4 * tm.tmAveCharWidth);
+    LONG sum = 0;
+    for (const char16_t* c = u"abcd"; *c; ++c) {
+      ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, c, 1, &one));
+      sum += one.cx;
+    }
+    EXPECT_EQ(size.cx, sum);
+    EXPECT_GT(size.cx, 0);
     EXPECT_EQ(size.cy, tm.tmHeight);
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"x", 1, &one));
+    EXPECT_EQ(one.cx, tm.tmAveCharWidth);  // the average width is that of the lower-case x
     SelectObject(canvas.dc, old);
     DeleteObject(font);
   }
@@ -81,11 +91,18 @@ TEST_F(GdiTextTest, BoldIsWider) {
   DeleteObject(b);
 }
 
-// With Tahoma -11 a line is 13 pixels high and every character 5 wide.
+// With Tahoma -11 a line is 13 pixels high; widths are those of the real glyphs.
 TEST_F(GdiTextTest, LayoutMeasuresLinesAndWraps) {
   Canvas canvas(1, 1);
   HFONT font = MakeFont(-11);
   SelectObject(canvas.dc, font);
+  auto width = [&](const char16_t* text) {
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &size);
+    return size.cx;
+  };
+  const LONG pair = width(u"aaa bbb"), word = width(u"abcdefghij"), three = width(u"three");
+  const LONG widestWord = std::max({width(u"aaa"), width(u"bbb"), width(u"ccc")});
   struct Case {
     const char16_t* text;
     UINT format;
@@ -96,14 +113,15 @@ TEST_F(GdiTextTest, LayoutMeasuresLinesAndWraps) {
   const UINT calc = DT_CALCRECT;
   const Case cases[] = {
       // text                    format                              rect              result  calculated
-      {u"abc", calc | DT_SINGLELINE, {10, 20, 100, 100}, 13, {10, 20, 25, 33}},
-      {u"aaa bbb ccc", calc | DT_WORDBREAK, {0, 0, 40, 0}, 26, {0, 0, 35, 26}},
-      {u"abcdefghij xy", calc | DT_WORDBREAK, {0, 0, 20, 0}, 26, {0, 0, 50, 26}},  // a long word widens
-      {u"one\ntwo\r\nthree", calc, {0, 0, 1, 1}, 39, {0, 0, 25, 39}},
-      {u"one\n", calc, {0, 0, 1, 1}, 13, {0, 0, 15, 13}},
-      {u"&File", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, 20, 13}},
-      {u"&File", calc | DT_SINGLELINE | DT_NOPREFIX, {0, 0, 0, 0}, 13, {0, 0, 25, 13}},
-      {u"a&&b", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, 15, 13}},
+      {u"abc", calc | DT_SINGLELINE, {10, 20, 100, 100}, 13, {10, 20, 10 + width(u"abc"), 33}},
+      {u"aaa bbb ccc", calc | DT_WORDBREAK, {0, 0, pair, 0}, 26, {0, 0, pair, 26}},
+      {u"aaa bbb ccc", calc | DT_WORDBREAK, {0, 0, widestWord, 0}, 39, {0, 0, widestWord, 39}},
+      {u"abcdefghij xy", calc | DT_WORDBREAK, {0, 0, 20, 0}, 26, {0, 0, word, 26}},  // a long word widens
+      {u"one\ntwo\r\nthree", calc, {0, 0, 1, 1}, 39, {0, 0, three, 39}},
+      {u"one\n", calc, {0, 0, 1, 1}, 13, {0, 0, width(u"one"), 13}},
+      {u"&File", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, width(u"File"), 13}},
+      {u"&File", calc | DT_SINGLELINE | DT_NOPREFIX, {0, 0, 0, 0}, 13, {0, 0, width(u"&File"), 13}},
+      {u"a&&b", calc | DT_SINGLELINE, {0, 0, 0, 0}, 13, {0, 0, width(u"a&b"), 13}},
       {u"", calc | DT_SINGLELINE, {5, 5, 9, 9}, 0, {5, 5, 5, 5}},
   };
   for (const Case& c : cases) {
@@ -169,11 +187,15 @@ TEST_F(GdiTextTest, DrawnPixelsStayInTheRectangleAndFollowTheAlignment) {
           last = std::max(last, x);
         }
   };
+  SIZE ab{};
+  GetTextExtentPoint32W(canvas.dc, u"ab", 2, &ab);
+  ASSERT_GT(ab.cx, 0);
+  ASSERT_LT(ab.cx, 30);
   struct Case {
     UINT format;
-    int firstColumn;  // where the 10-pixel background box of "ab" starts
+    int firstColumn;  // where the background box of "ab" starts
   };
-  for (Case c : {Case{DT_LEFT, 10}, Case{DT_CENTER, 20}, Case{DT_RIGHT, 30}}) {
+  for (Case c : {Case{DT_LEFT, 10}, Case{DT_CENTER, 10 + (30 - ab.cx) / 2}, Case{DT_RIGHT, 40 - ab.cx}}) {
     SCOPED_TRACE(c.format);
     canvas.fill(0);
     RECT rect{10, 5, 40, 25};
@@ -181,11 +203,11 @@ TEST_F(GdiTextTest, DrawnPixelsStayInTheRectangleAndFollowTheAlignment) {
     int first, last, outside;
     columnsOf(bg, first, last, outside, rect);
     EXPECT_EQ(first, c.firstColumn);
-    EXPECT_EQ(last, c.firstColumn + 9);
+    EXPECT_EQ(last, c.firstColumn + ab.cx - 1);
     EXPECT_EQ(outside, 0);
     columnsOf(fg, first, last, outside, rect);
     EXPECT_GE(first, c.firstColumn);
-    EXPECT_LE(last, c.firstColumn + 9);
+    EXPECT_LE(last, c.firstColumn + ab.cx - 1);
   }
   // A long text is clipped to its rectangle; transparent mode paints no box.
   canvas.fill(0);
