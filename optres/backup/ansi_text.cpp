@@ -7,19 +7,48 @@
 // byte ones), and a byte never yields more than one UTF-16 unit.
 inline constexpr size_t kMaxBytesPerChar = 3;
 
+namespace {
+
+// Every ANSI code page holds ASCII as itself, and a UTF-16 unit below 0x80 is
+// a whole character: ASCII runs are copied, the rest goes through the system.
+constexpr bool IsAscii(char16_t c) { return c < 0x80; }
+
+bool AppendConverted(std::u16string_view text, std::string& out) {
+  if (text.size() > INT_MAX / kMaxBytesPerChar) return false;
+  const size_t at = out.size();
+  out.resize(at + text.size() * kMaxBytesPerChar);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data() + at,
+                                        static_cast<int>(text.size() * kMaxBytesPerChar), nullptr, nullptr);
+  if (bytes <= 0) return false;
+  out.resize(at + static_cast<size_t>(bytes));
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> ToAnsi(std::u16string_view text) {
-  if (text.empty()) return std::string();
-  if (text.size() > INT_MAX / kMaxBytesPerChar) return std::nullopt;
-  std::string out(text.size() * kMaxBytesPerChar, '\0');
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                        static_cast<int>(out.size()), nullptr, nullptr);
-  if (bytes <= 0) return std::nullopt;
-  out.resize(static_cast<size_t>(bytes));
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i;
+    if (IsAscii(text[i])) {
+      while (end < text.size() && IsAscii(text[end])) out.push_back(static_cast<char>(text[end++]));
+    } else {
+      while (end < text.size() && !IsAscii(text[end])) ++end;
+      if (!AppendConverted(text.substr(i, end - i), out)) return std::nullopt;
+    }
+    i = end;
+  }
   return out;
 }
 
 std::optional<std::u16string> FromAnsi(std::string_view bytes) {
   if (bytes.empty()) return std::u16string();
+  // A byte below 0x80 may be the second of a double-byte character: only a
+  // text wholly of ASCII is taken as it stands.
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::u16string(bytes.begin(), bytes.end());
   if (bytes.size() > INT_MAX) return std::nullopt;
   std::u16string out(bytes.size(), u'\0');
   const int chars = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),

@@ -169,19 +169,22 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
   std::u16string lines;
   std::vector<BYTE> data;
   size_t capacity = kInitialValueBytes;
+  PrepareData(data, capacity);
   for (DWORD index = 0;;) {
     WCHAR name[kMaxNameChars] = {};
     DWORD nameChars = kMaxNameChars;
     DWORD type = REG_NONE;
-    PrepareData(data, capacity);
     DWORD dataBytes = static_cast<DWORD>(capacity);
     LONG result = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data.data(), &dataBytes);
+    // Zeroed again for the next value: only what this call may have written.
+    const size_t written = result == ERROR_SUCCESS ? std::min<size_t>(dataBytes, capacity) : capacity;
     if (result == ERROR_NO_MORE_ITEMS) return WriteLine(file, lines) ? 1 : 0;
     if (result == ERROR_MORE_DATA) {
       // Data larger than the buffer: read the same value again, whole. When the
       // data would have fit, it is the name that does not: that value is skipped.
       if (dataBytes > capacity && dataBytes <= kMaxValueBytes) {
         capacity = dataBytes;
+        PrepareData(data, capacity);
         continue;
       }
     } else if (result == ERROR_SUCCESS) {
@@ -192,6 +195,7 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
       // the backup would be incomplete.
       return 0;
     }
+    std::memset(data.data(), 0, written);
     ++index;
   }
 }

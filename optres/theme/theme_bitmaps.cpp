@@ -1,5 +1,9 @@
 #include "theme/theme_bitmaps.h"
 
+#include <new>
+#include <string>
+#include <unordered_map>
+
 #include "theme/display_scale.h"
 #include "theme/theme_state.h"
 #include "vt/shell_bitmap.h"
@@ -43,7 +47,109 @@ void ReplaceSlot(HBITMAP* slot, HBITMAP bitmap) {
   *slot = bitmap;
 }
 
+// A fitted bitmap kept for one theme, or null for a file that did not load.
+struct CachedBitmap {
+  HBITMAP fitted = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  WORD planes = 0;
+  WORD bitsPerPixel = 0;
+};
+
+struct BitmapCacheState {
+  std::unordered_map<std::u16string, CachedBitmap> byFile;  // VGA flag, then the path
+  HDC sourceDc = nullptr;
+  HDC targetDc = nullptr;
+  BitmapCacheState* outer = nullptr;
+};
+
+// The innermost live ThemeBitmapCache; none at start.
+BitmapCacheState* ActiveBitmapCache = nullptr;
+
+std::u16string CacheKey(const WCHAR* path, int32_t isVga) {
+  std::u16string key(1, isVga ? u'V' : u'-');
+  key += path;
+  return key;
+}
+
+// A new bitmap with the cached one's size, format and pixels; null when it
+// cannot be made.
+HBITMAP CopyCached(BitmapCacheState& cache, const CachedBitmap& entry) {
+  if (!cache.sourceDc) cache.sourceDc = CreateCompatibleDC(nullptr);
+  if (!cache.targetDc) cache.targetDc = CreateCompatibleDC(nullptr);
+  if (!cache.sourceDc || !cache.targetDc) return nullptr;
+  HBITMAP copy = CreateBitmap(entry.width, entry.height, entry.planes, entry.bitsPerPixel, nullptr);
+  if (!copy) return nullptr;
+  HGDIOBJ oldSource = SelectObject(cache.sourceDc, entry.fitted);
+  HGDIOBJ oldTarget = SelectObject(cache.targetDc, copy);
+  const bool ok = oldSource && oldTarget &&
+                  BitBlt(cache.targetDc, 0, 0, entry.width, entry.height, cache.sourceDc, 0, 0, SRCCOPY) != 0;
+  if (oldSource) SelectObject(cache.sourceDc, oldSource);
+  if (oldTarget) SelectObject(cache.targetDc, oldTarget);
+  if (!ok) {
+    DeleteObject(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+// Loads and fits the file at path and reads its size; false when any step fails.
+bool LoadMeasured(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
+  HBITMAP fitted = LoadFitted(path, isVga);
+  if (!fitted) return false;
+  BITMAP info{};
+  if (!GetObjectW(fitted, sizeof info, &info)) {
+    DeleteObject(fitted);
+    return false;
+  }
+  out = CachedBitmap{fitted, info.bmWidth, info.bmHeight, info.bmPlanes, info.bmBitsPixel};
+  return true;
+}
+
+// The fitted bitmap for path, new and the caller's; through the live cache
+// when there is one.
+bool LoadForSlot(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
+  BitmapCacheState* cache = ActiveBitmapCache;
+  if (!cache) return LoadMeasured(path, isVga, out);
+  std::u16string key;
+  try {
+    key = CacheKey(path, isVga);
+    auto found = cache->byFile.find(key);
+    if (found == cache->byFile.end()) {
+      CachedBitmap loaded;
+      LoadMeasured(path, isVga, loaded);
+      found = cache->byFile.emplace(std::move(key), loaded).first;
+    }
+    const CachedBitmap& entry = found->second;
+    if (!entry.fitted) return false;
+    out = entry;
+    out.fitted = CopyCached(*cache, entry);
+    return out.fitted != nullptr;
+  } catch (const std::bad_alloc&) {
+    return LoadMeasured(path, isVga, out);  // no room to keep it: loaded as without a cache
+  }
+}
+
 }  // namespace
+
+ThemeBitmapCache::ThemeBitmapCache() {
+  auto* state = new (std::nothrow) BitmapCacheState;
+  if (!state) return;  // no memory: every load reads its file
+  state->outer = ActiveBitmapCache;
+  ActiveBitmapCache = state;
+  active = true;
+}
+
+ThemeBitmapCache::~ThemeBitmapCache() {
+  if (!active) return;
+  BitmapCacheState* state = ActiveBitmapCache;
+  ActiveBitmapCache = state->outer;
+  for (auto& [key, entry] : state->byFile)
+    if (entry.fitted) DeleteObject(entry.fitted);
+  if (state->sourceDc) DeleteDC(state->sourceDc);
+  if (state->targetDc) DeleteDC(state->targetDc);
+  delete state;
+}
 
 HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga) {
   BITMAP info{};
@@ -79,16 +185,11 @@ bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, 
   *width = 0;
   *height = 0;
   if (!pathFits) return false;
-  HBITMAP fitted = LoadFitted(path, isVga);
-  if (!fitted) return false;
-  BITMAP info{};
-  if (!GetObjectW(fitted, sizeof info, &info)) {
-    DeleteObject(fitted);
-    return false;
-  }
-  *width = info.bmWidth;
-  *height = info.bmHeight;
-  ReplaceSlot(slot, fitted);
+  CachedBitmap fitted;
+  if (!LoadForSlot(path, isVga, fitted)) return false;
+  *width = fitted.width;
+  *height = fitted.height;
+  ReplaceSlot(slot, fitted.fitted);
   return true;
 }
 

@@ -19,6 +19,19 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga);
 // slot width and height are not touched.
 bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height);
 
+// While one lives (the XML loader keeps one for a whole theme),
+// LoadThemeFolderBitmap reads and fits each file once per VGA flag and gives
+// every later request for it a copy of that bitmap: a theme names a few icons
+// for many items, and each item owns its bitmap. Nothing is kept afterwards,
+// so a changed file is read again by the next theme.
+struct ThemeBitmapCache {
+  ThemeBitmapCache();
+  ~ThemeBitmapCache();
+  ThemeBitmapCache(const ThemeBitmapCache&) = delete;
+  ThemeBitmapCache& operator=(const ThemeBitmapCache&) = delete;
+  bool active = false;  // false when there was no memory for it: files are read every time
+};
+
 // Export 252: loads \Windows\Vantalo\imageSet\fileName (imageSet null: "default")
 // into *slot, whatever the current theme folder is.
 void LoadThemeBitmap(HBITMAP* slot, const WCHAR* fileName, const WCHAR* imageSet, int32_t isVga);

@@ -4,12 +4,11 @@
 
 namespace {
 
-// Length of the UTF-8 sequence at p (1-4), or 0 when it is not well-formed
-// (overlong forms, surrogates and code points past U+10FFFF included) or is NUL.
-size_t Utf8SequenceLength(std::span<const uint8_t> bytes, size_t p) {
+// Length of the UTF-8 sequence at p whose first byte is 0x80 or above (2-4),
+// or 0 when it is not well-formed (a stray continuation byte, overlong forms,
+// surrogates and code points past U+10FFFF included).
+size_t MultiByteSequenceLength(std::span<const uint8_t> bytes, size_t p) {
   const uint8_t b = bytes[p];
-  if (b == 0) return 0;
-  if (b < 0x80) return 1;
   size_t length;
   uint32_t min, cp;
   if ((b & 0xE0) == 0xC0) {
@@ -28,6 +27,14 @@ size_t Utf8SequenceLength(std::span<const uint8_t> bytes, size_t p) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return length;
+}
+
+// Length of the UTF-8 sequence at p (1-4), or 0 when it is not well-formed or
+// is NUL. ASCII, nearly all of a theme, is decided without a call.
+inline size_t Utf8SequenceLength(std::span<const uint8_t> bytes, size_t p) {
+  const uint8_t b = bytes[p];
+  if (b - 1u < 0x7Fu) return 1;
+  return b == 0 ? 0 : MultiByteSequenceLength(bytes, p);
 }
 
 class Scanner {

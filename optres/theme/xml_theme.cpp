@@ -312,6 +312,7 @@ ThemeLayout* BuildFromWindow(pugi::xml_node window) {
   LayoutBlockSize = static_cast<int32_t>(bytes);
   layout->rowCount = static_cast<int32_t>(rowTotal);
 
+  ThemeBitmapCache icons;  // items share a few icon files
   ThemeRow* row = LayoutRows(layout);
   ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + rowTotal);
   ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + viewTotal);

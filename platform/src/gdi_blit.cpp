@@ -2,6 +2,7 @@
 // pixels. Every transfer is cut to the destination's clip, and a destination
 // pixel whose source lies outside the source's surface is left unchanged.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "gdi_internal.h"
@@ -48,7 +49,8 @@ Axis MakeAxis(int64_t dest, int64_t destLength, int64_t src, int64_t srcLength) 
 
 // Source coordinate (surface pixels) of destination offset i on an axis.
 int64_t SourceAt(const Axis& axis, int64_t i, int64_t srcOrigin) {
-  int64_t offset = i * axis.srcLength / axis.destLength;
+  // One to one needs no division, which is slow in 64 bits on a 32-bit device.
+  int64_t offset = axis.srcLength == axis.destLength ? i : i * axis.srcLength / axis.destLength;
   if (axis.mirror) offset = axis.srcLength - 1 - offset;
   return axis.src + offset + srcOrigin;
 }
@@ -75,20 +77,37 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
     from = &snapshot;
   }
 
-  std::vector<int64_t> columns(static_cast<size_t>(right - left));
-  for (int64_t px = left; px < right; ++px)
-    columns[static_cast<size_t>(px - left)] = SourceAt(ax, px - dest.origin.x - ax.dest, source.origin.x);
+  // One to one, every row is a run of source pixels: copied whole without a key.
+  if (ax.srcLength == ax.destLength && !ax.mirror) {
+    const int64_t offset = ax.src + source.origin.x - ax.dest - dest.origin.x;  // source column of px is px + offset
+    left = std::max<int64_t>(left, -offset);
+    right = std::min<int64_t>(right, from->width - offset);
+  }
+  if (left >= right) return true;
+  const bool contiguous = ax.srcLength == ax.destLength && !ax.mirror && !key;
+  const size_t count = static_cast<size_t>(right - left);
+  const int64_t firstColumn = SourceAt(ax, left - dest.origin.x - ax.dest, source.origin.x);
+  // Otherwise: the source column of each destination column, -1 where it lies outside the source.
+  std::vector<int32_t> columns(contiguous ? 0 : count);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    int64_t scol = SourceAt(ax, left + static_cast<int64_t>(i) - dest.origin.x - ax.dest, source.origin.x);
+    columns[i] = scol < 0 || scol >= from->width ? -1 : static_cast<int32_t>(scol);
+  }
   for (int64_t py = top; py < bottom; ++py) {
     int64_t srow = SourceAt(ay, py - dest.origin.y - ay.dest, source.origin.y);
     if (srow < 0 || srow >= from->height) continue;
     const uint32_t* in = from->row(static_cast<int>(srow));
-    uint32_t* out = dest.pixels->row(static_cast<int>(py));
-    for (int64_t px = left; px < right; ++px) {
-      int64_t scol = columns[static_cast<size_t>(px - left)];
-      if (scol < 0 || scol >= from->width) continue;
-      uint32_t word = in[scol];
+    uint32_t* out = dest.pixels->row(static_cast<int>(py)) + left;
+    if (contiguous) {
+      std::memcpy(out, in + firstColumn, count * sizeof(uint32_t));
+      continue;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t scol = columns[i];
+      if (scol < 0) continue;
+      const uint32_t word = in[scol];
       if (key && (word & 0x00FFFFFF) == *key) continue;
-      out[px] = word;
+      out[i] = word;
     }
   }
   return true;
