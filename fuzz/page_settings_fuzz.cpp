@@ -1,0 +1,240 @@
+// The registry values the option pages parse, as any program on the device
+// may have left them: one value of the Today item key is set from the input
+// (any type, any bytes), the options dialog opens, which loads every page from
+// its template, and OK saves every page. What the savers write must stay
+// within its documented form, and the schema's own parsers and encoders are
+// run on the same bytes. Seeds: tests/malformed/page_settings/.
+//
+// Input: setting (1 byte), value form (1 byte), Flags and Flags2 as the host
+// keeps them (4 bytes each, little-endian), then the value's payload.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "options/host_interface.h"
+#include "options/options_dialog.h"
+#include "options/settings_schema.h"
+#include "pages/omap_app_settings.h"
+#include "pages/tray_list.h"
+#include "theme/display_scale.h"
+#include "vt/commctrl.h"
+#include "vt/device.h"
+#include "vt/person.h"
+#include "vt/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The settings fed from the input, by the input's first byte.
+constexpr LPCWSTR kSettings[] = {
+    SettingName::TrayList,     SettingName::OmapAppSettings, SettingName::PhoneFreeNumbers,
+    SettingName::RefreshRate,  SettingName::CallTimesResets, SettingName::OmapClockSet,
+    SettingName::AutoScaleSet, SettingName::AutoScaleSet0,   SettingName::ThemeFile,
+    SettingName::ExportFile,   SettingName::ExeOpName,       SettingName::BackLight,
+};
+
+// Forms of the stored value, by the input's second byte.
+enum class Form : uint8_t {
+  TextOfBytes,  // REG_SZ, one character per payload byte, terminated: what a person types
+  RawText,      // REG_SZ with the payload as its bytes: odd sizes, no terminator
+  RawDword,     // REG_DWORD with the payload as its bytes: 0 to any number of bytes
+  Binary,       // REG_BINARY
+  MultiText,    // REG_MULTI_SZ
+  Missing,
+  Count
+};
+
+[[noreturn]] void Fault() { __builtin_trap(); }
+
+fs::path& FuzzDir() {
+  static fs::path dir;
+  return dir;
+}
+void RemoveFuzzDevice() {
+  std::error_code ec;
+  fs::remove_all(FuzzDir(), ec);
+}
+
+// The host plug-in's side: Flags and Flags2 kept here, speeds of a 195 MHz
+// processor, no language library.
+DWORD g_words[2];
+HMODULE g_languageSlot;
+INT g_omapPresent, g_shift, g_optionsWritten, g_importDone, g_clear6, g_clear7, g_dialogOpen;
+WCHAR g_reserved[4];
+
+INT ReadWord(DWORD* word, INT selector) {
+  *word = g_words[selector & 1];
+  return 0;
+}
+INT WriteWord(DWORD word, INT, INT selector) {
+  g_words[selector & 1] = word;
+  return 0;
+}
+INT Notify() { return 0; }
+LPCWSTR Language(INT, LPCWSTR builtIn) { return builtIn; }
+INT ScreenSaver(LPCWSTR*) { return 1; }
+INT IsOmap() { return 1; }
+INT CodeToIndex(INT code) { return code % 45; }
+INT Original() { return 195; }
+INT SpeedIndex(INT mhz) { return mhz / 10 % 45; }
+INT Current(INT) { return 208; }
+INT SetSpeed(HWND, INT, INT, INT) { return 0; }
+LONG_PTR Reserved() { return 0; }
+
+// The host's own dialog: a tab control 1501 and the OK command 1.
+constexpr VtDialogItem kHostItems[] = {
+    {WC_TABCONTROLW, nullptr, 1501, WS_VISIBLE, 0, 0, 160, 180},
+    {u"button", u"OK", 1, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 10, 10},
+};
+constexpr VtDialogTemplate kHostDialog = {WS_POPUP | WS_VISIBLE, 0, 0, 160, 200, nullptr, u"Tahoma", 8, kHostItems};
+
+void PrepareDevice() {
+  static bool ready = [] {
+    FuzzDir() = fs::temp_directory_path() / ("vantalo-fuzz-pages-" + std::to_string(::getpid()));
+    fs::create_directories(FuzzDir() / "fs" / "Windows");
+    std::ofstream(FuzzDir() / "fs" / "Windows" / "ril.dll") << "phone";  // the phone pages too
+    std::atexit(RemoveFuzzDevice);
+    std::string error;
+    vt::DeviceProfile profile;
+    profile.omap = {true, 195, 208};
+    profile.clockStart = "2007-03-15 07:05:09";
+    if (!vt::WriteProfile(FuzzDir().string(), profile, error) || !vt::AttachDevice(FuzzDir().string(), error))
+      return false;
+    vt::UseVirtualClock(true);
+    vt::SetEventSink([](const std::string&) {});
+    vt::SetMessageBoxHandler([](const vt::MessageBoxRequest& request) { return vt::FirstButton(request.type); });
+    ComputeDisplayScale();
+    return SetHostState(&g_languageSlot, &g_omapPresent, &g_shift, &g_optionsWritten, &g_importDone, &g_clear6,
+                        &g_clear7, g_reserved, &g_dialogOpen) == 1 &&
+           SetHostCallbacks(&ReadWord, &WriteWord, &Notify, &Language, &ScreenSaver, &IsOmap, &CodeToIndex,
+                            &Original, &SpeedIndex, &Current, &SetSpeed, &Reserved) == 1;
+  }();
+  if (!ready) std::abort();
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Every key the dialog writes, removed, so that each input starts alike.
+void ClearSettings() {
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\shell");
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Inbox");
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kGweKey);
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"ControlPanel");
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Inbox");
+}
+
+void StoreValue(LPCWSTR name, Form form, std::span<const uint8_t> payload) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    std::abort();
+  std::vector<BYTE> bytes;
+  DWORD type = REG_SZ;
+  switch (form) {
+    case Form::TextOfBytes:
+      for (uint8_t b : payload) bytes.insert(bytes.end(), {b, 0});
+      bytes.insert(bytes.end(), {0, 0});
+      break;
+    case Form::MultiText:
+      for (uint8_t b : payload) bytes.insert(bytes.end(), {b == '|' ? uint8_t(0) : b, 0});
+      bytes.insert(bytes.end(), {0, 0, 0, 0});
+      type = REG_MULTI_SZ;
+      break;
+    default:
+      bytes.assign(payload.begin(), payload.end());
+      type = form == Form::RawDword ? REG_DWORD : form == Form::Binary ? REG_BINARY : REG_SZ;
+  }
+  if (form != Form::Missing)
+    RegSetValueExW(key, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+}
+
+std::u16string Widen(std::span<const uint8_t> payload) { return {payload.begin(), payload.end()}; }
+
+// The schema's parsers and encoders on the payload: encoded lists stay within
+// their limits, packed values decode within their ranges and round-trip.
+void CheckSchema(std::span<const uint8_t> payload) {
+  const std::u16string text = Widen(payload);
+  if (EncodeTrayList(DecodeTrayList(text)).text.size() > kTrayListWriteChars) Fault();
+  if (JoinAppSettings(ParseAppSettings(text)).text.size() > kAppSettingsChars) Fault();
+  if (JoinPhoneFreeNumbers(SplitPhoneFreeNumbers(text)).size() > kSettingTextChars - 1) Fault();
+
+  const DWORD v = payload.size() >= 4 ? Le32(payload.data()) : 0;
+  const RefreshRate rate = DecodeRefreshRate(v);
+  if (rate.seconds < 1 || rate.seconds > 60 || rate.milliseconds > 8000) Fault();
+  const RefreshRate again = DecodeRefreshRate(EncodeRefreshRate(rate.seconds, rate.milliseconds));
+  if (again.seconds != rate.seconds || again.milliseconds != rate.milliseconds) Fault();
+
+  const DWORD resets = EncodeCallTimesResets(DecodeCallTimesResets(v));
+  const CallTimesResets r = DecodeCallTimesResets(resets);
+  if ((resets >> 31) || r.hour > 23 || r.day > 31 || r.rounding1 > 254 || r.rounding2 > 254) Fault();
+
+  if (EncodeOmapClockSet(SetSpeedCode(v), OriginalSpeedCode(v)) != (v & 0x3FFF)) Fault();
+  if (EncodeAutoScaleSet(DecodeAutoScaleSet(v)) != v) Fault();
+  if (EncodeAutoScaleSet0(LowerThreshold(v), UpperThreshold(v)) != (v & 0xFFFF)) Fault();
+}
+
+// What the savers wrote: lists within their limits, packed values in the bits
+// their encodings own.
+void CheckSaved() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  auto textChars = [&](LPCWSTR name) -> size_t {
+    DWORD type = 0, bytes = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return 0;
+    return bytes / 2 ? bytes / 2 - 1 : 0;
+  };
+  auto dword = [&](LPCWSTR name) -> DWORD {
+    DWORD type = 0, value = 0, bytes = sizeof value;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+      return 0;
+    return value;
+  };
+  const bool listsFit = textChars(SettingName::TrayList) <= kTrayListWriteChars &&
+                        textChars(SettingName::OmapAppSettings) <= kAppSettingsChars &&
+                        textChars(SettingName::PhoneFreeNumbers) <= kSettingTextChars - 1;
+  const bool packedFit = (dword(SettingName::RefreshRate) >> 20) == 0 &&
+                         (dword(SettingName::CallTimesResets) >> 31) == 0 &&
+                         (dword(SettingName::OmapClockSet) >> 14) == 0 &&
+                         (dword(SettingName::AutoScaleSet0) >> 16) == 0;
+  RegCloseKey(key);
+  if (!listsFit || !packedFit) Fault();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 10) return -1;
+  PrepareDevice();
+  const LPCWSTR name = kSettings[data[0] % std::size(kSettings)];
+  const auto form = static_cast<Form>(data[1] % static_cast<uint8_t>(Form::Count));
+  const std::span<const uint8_t> payload(data + 10, size - 10);
+  if (payload.size() > 8192) return -1;  // far past every buffer; only slows the run
+
+  CheckSchema(payload);
+
+  ClearSettings();
+  StoreValue(name, form, payload);
+  g_words[0] = Le32(data + 2);
+  g_words[1] = Le32(data + 6);
+  gDialog = OptionsDialogState{};
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &kHostDialog, nullptr, OptionsDialogProc, 0);
+  if (!dialog) std::abort();
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  CheckSaved();
+  return 0;
+}

@@ -1,0 +1,121 @@
+// The RowView%d values on arbitrary bytes: a theme of many rows with one to
+// four views each is built once; every input stores RowView0, RowView1, ...
+// (as numbers, or now and then as texts), and a copy of the block goes
+// through the host's adaptation exports. Every row must keep a current view
+// it has and a visibility of 0 or 1. Seeds: tests/malformed/row_views/.
+//
+// Input: a count byte (low 3 bits: values stored, high bits: which of them
+// are stored as text), then four bytes per value, little-endian.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "theme/row_layout.h"
+#include "theme/theme_state.h"
+#include "theme/xml_theme.h"
+#include "vt/device.h"
+#include "vt/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 16;
+constexpr int kMaxValues = 8;
+
+fs::path& FuzzDir() {
+  static fs::path dir;
+  return dir;
+}
+void RemoveFuzzDevice() {
+  std::error_code ec;
+  fs::remove_all(FuzzDir(), ec);
+}
+
+// Rows of 1, 2, 3 and 4 views in turn, items without bitmaps.
+std::string ManyRowsTheme() {
+  std::string xml = "<Window>";
+  for (int r = 0; r < kRows; ++r) {
+    xml += "<Row>";
+    for (int v = 0; v <= r % 4; ++v)
+      xml += "<View><Item class=\"memory_program\"><label width=\"30\"/></Item><Item class=\"cpuspeed\"/></View>";
+    xml += "</Row>";
+  }
+  return xml + "</Window>";
+}
+
+std::vector<uint64_t> g_block;  // the built block, 8-byte aligned
+int32_t g_blockBytes = 0;
+
+void Prepare() {
+  static bool ready = [] {
+    FuzzDir() = fs::temp_directory_path() / ("vantalo-fuzz-rowviews-" + std::to_string(::getpid()));
+    fs::create_directories(FuzzDir() / "fs" / "Windows" / "Vantalo" / "default");
+    std::atexit(RemoveFuzzDevice);
+    std::ofstream(FuzzDir() / "fs" / "Windows" / "Vantalo" / "default.xml") << ManyRowsTheme();
+    std::string error;
+    if (!vt::WriteProfile(FuzzDir().string(), vt::DeviceProfile{}, error) ||
+        !vt::AttachDevice(FuzzDir().string(), error))
+      return false;
+    static HBITMAP slots[3];
+    if (SetThemeResources(&slots[0], &slots[1], &slots[2]) != 1) return false;
+    ThemeLayout* layout = nullptr;
+    int32_t bytes = 0;
+    LoadTheme(&layout, &bytes);
+    if (!layout || layout->rowCount != kRows) return false;
+    g_blockBytes = bytes;
+    g_block.resize(static_cast<size_t>(bytes) / 8 + 1);
+    std::memcpy(g_block.data(), layout, static_cast<size_t>(bytes));
+    return true;  // the block itself stays the host's, as it would
+  }();
+  if (!ready) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return -1;
+  Prepare();
+  const int count = data[0] & 7;
+  const unsigned asText = data[0] >> 3;
+  for (int n = 0; n < kMaxValues; ++n) {
+    WCHAR name[16];
+    StringCchPrintfW(name, 16, u"RowView%d", n);
+    const size_t at = 1 + 4 * static_cast<size_t>(n);
+    if (n >= count || at + 4 > size) {
+      RegistryDeleteValue(HKEY_LOCAL_MACHINE, kTodayItemKey, name);
+      continue;
+    }
+    DWORD value = 0;
+    std::memcpy(&value, data + at, 4);
+    if (asText & (1u << n)) {
+      WCHAR text[16];
+      StringCchPrintfW(text, 16, u"%u", value);
+      RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, name, text);
+    } else {
+      RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, name, value);
+    }
+  }
+
+  std::vector<uint64_t> storage = g_block;
+  auto* copy = reinterpret_cast<ThemeLayout*>(storage.data());
+  HostClassEntry table[kItemClassCount];
+  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
+  RebaseLayout(copy, table);
+  ApplyRowViews(copy);
+  const ThemeRow* rows = LayoutRows(copy);
+  for (int32_t r = 0; r < copy->rowCount; ++r)
+    if (rows[r].visible < 0 || rows[r].visible > 1 || rows[r].currentView < 0 ||
+        rows[r].currentView >= rows[r].viewCount)
+      __builtin_trap();
+  CompactLayout(copy);
+  StackRows(copy, 0);
+  return 0;
+}
