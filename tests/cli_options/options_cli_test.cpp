@@ -289,6 +289,25 @@ TEST_F(OptionsCli, ActionsOnControlsAPersonCannotReachAreErrorsAndChangeNothing)
   EXPECT_EQ(Control(run.Page("TrayLaunch"), 1092)["checked"], true);
 }
 
+TEST_F(OptionsCli, FileBrowsersTakeQueuedResultsInOrderAndKeepTheDialogOpen) {
+  Init();
+  ToolRun run = Options(
+      "tab Tools\n"
+      "pick-file \\Windows\\Vantalo\\Blue.xml\n"
+      "click 1001\n"   // the theme file's "..."
+      "click 1001\n"   // nothing queued: cancelled
+      "dump dialog\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<Json> browsers = run.Of("file-browser");
+  ASSERT_EQ(browsers.size(), 2u);
+  EXPECT_EQ(browsers[0]["result"], "\\Windows\\Vantalo\\Blue.xml");
+  EXPECT_TRUE(browsers[0]["title"].is_string());
+  EXPECT_TRUE(browsers[0]["initialDir"].is_string());
+  EXPECT_TRUE(browsers[1]["result"].is_null());
+  EXPECT_EQ(run.Dialog()["open"], true);  // the browser took activation, the dialog stayed
+  EXPECT_TRUE(run.Of("dialog-end").empty());
+}
+
 TEST_F(OptionsCli, ScriptEndingWhileOpenSavesNothing) {
   Init();
   ToolRun run = Options("tab Tools\n");
