@@ -107,6 +107,54 @@ TEST_F(GeneralToolsCli, WithoutPhoneSavingClearsTheOperatorBitsAndTheOnTapProgra
   EXPECT_EQ(Setting("ExeOpName"), "");
 }
 
+// A tap on one box changes exactly its bit of the saved words, on either page.
+TEST_F(GeneralToolsCli, EachBoxTapChangesExactlyItsBit) {
+  Init({"--phone"});
+  Set("ThemeFile", "string:\\Windows\\Vantalo\\default.xml");
+  struct Case {
+    const char* tab;
+    int control;
+    const char* word;
+    unsigned long bit;
+  };
+  const Case cases[] = {
+      // tab       control  word      bit
+      {"General", 1001, "Flags", 0x10000000},
+      {"General", 1004, "Flags", 0x1000},
+      {"General", 1505, "Flags", 0x80},
+      {"General", 504, "Flags", 0x100},
+      {"General", 1017, "Flags", 0x20000},
+      {"General", 507, "Flags", 0x8},
+      {"General", 1516, "Flags", 0x1000000},
+      {"General", 508, "Flags", 0x8000000},
+      {"General", 505, "Flags", 0x10000},
+      {"General", 509, "Flags2", 0x800},
+      {"General", 510, "Flags2", 0x400},
+      {"General", 511, "Flags2", 0x4000},
+      {"Tools", 1002, "Flags", 0x4},
+      {"Tools", 1075, "Flags", 0x40000000},
+      {"Tools", 1004, "Flags2", 0x20},
+      {"Tools", 1073, "Flags2", 0x10},
+      {"Tools", 1072, "Flags", 0x80000000},
+      {"Tools", 1074, "Flags2", 0x2000},
+  };
+  // More Indicators, Mobile Operator and the device lock on: every box is shown.
+  auto run = [this](const std::string& script) {
+    Set("Flags", "dword:01000104");
+    Set("Flags2", "dword:00000000");
+    ToolRun result = Options(script);
+    EXPECT_EQ(result.exitCode, 0) << script << result.err;
+    return std::pair{Word("Flags"), Word("Flags2")};
+  };
+  auto baseline = run("ok\n");
+  for (const Case& c : cases) {
+    auto saved = run(std::string("tab ") + c.tab + "\nclick " + std::to_string(c.control) + "\nok\n");
+    bool inFlags = std::string(c.word) == "Flags";
+    EXPECT_EQ(saved.first ^ baseline.first, inFlags ? c.bit : 0ul) << c.control;
+    EXPECT_EQ(saved.second ^ baseline.second, inFlags ? 0ul : c.bit) << c.control;
+  }
+}
+
 TEST_F(GeneralToolsCli, BoxesAndRefreshFieldsReachTheirBitsAndValues) {
   Init({"--phone"});
   Set("Flags", "dword:02020000");  // Broadcast on, a host bit
