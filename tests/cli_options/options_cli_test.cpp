@@ -308,6 +308,21 @@ TEST_F(OptionsCli, FileBrowsersTakeQueuedResultsInOrderAndKeepTheDialogOpen) {
   EXPECT_TRUE(run.Of("dialog-end").empty());
 }
 
+TEST_F(OptionsCli, PageMessageBoxesNameTheirPageAndTakeTheQueuedAnswer) {
+  Init();
+  ToolRun run = Options("tab Tools\nanswer no\nclick 1005\nclick 1005\n");  // "Save" with no path: a question
+  std::vector<Json> boxes = run.Of("message-box");
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]["owner"], "page");
+  EXPECT_EQ(boxes[0]["page"], "Tools");
+  EXPECT_EQ(boxes[0]["buttons"], "yesno");
+  EXPECT_EQ(boxes[0]["topmost"], false);
+  EXPECT_EQ(boxes[0]["answer"], "no");
+  EXPECT_EQ(boxes[0]["queued"], true);
+  EXPECT_EQ(boxes[1]["answer"], "yes");  // unqueued: the first button
+  EXPECT_EQ(boxes[1]["queued"], false);
+}
+
 TEST_F(OptionsCli, ScriptEndingWhileOpenSavesNothing) {
   Init();
   ToolRun run = Options("tab Tools\n");
