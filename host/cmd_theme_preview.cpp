@@ -199,6 +199,7 @@ int RunPreview(const GlobalOptions& global, const PreviewOptions& options) {
   std::string error;
   if (!options.adapt.empty()) {
     themeOptions.steps = options.adapt;
+    plan.hideInvisibleRows = true;
     if (!MakePlan(themeOptions, plan, error)) {
       Fail(error);
       return kExitUsage;

@@ -42,6 +42,22 @@ void HideItems(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& 
                const ThemeOptions& options) {
   for (const ItemAddress& at : plan.hides)
     if (ThemeItem* item = ItemAt(copy, built, counts, at)) item->kind = KindEmpty;
+  if (plan.hideInvisibleRows) {
+    // Rows and views as built: the copy's counts may already have changed.
+    const auto* builtRows = reinterpret_cast<const ThemeRow*>(built + 1);
+    const auto* builtViews = reinterpret_cast<const ThemeView*>(builtRows + counts.rows);
+    const auto* copyRows = reinterpret_cast<const ThemeRow*>(copy + 1);
+    auto* items = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
+    int64_t view = 0, item = 0;
+    for (int64_t r = 0; r < counts.rows; ++r) {
+      for (int32_t v = 0; v < builtRows[r].viewCount && view < counts.views; ++v, ++view) {
+        const int64_t count = std::max(builtViews[view].itemCount, 0);
+        if (!copyRows[r].visible)
+          for (int64_t i = item; i < item + count && i < counts.items; ++i) items[i].kind = KindEmpty;
+        item += count;
+      }
+    }
+  }
   if (options.hideClasses.empty()) return;
   auto* items = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
   for (int64_t i = 0; i < counts.items; ++i)

@@ -43,6 +43,9 @@ struct AdaptPlan {
   std::vector<std::string> steps;
   HostClassEntry classTable[kItemClassCount];
   std::vector<ItemAddress> hides;
+  // Empty the items of rows that rowviews left hidden, as the host does
+  // before compact, so that compact closes the gap they leave.
+  bool hideInvisibleRows = false;
 };
 // The steps, class table and hidden items of the options; false with a usage message.
 bool MakePlan(const ThemeOptions& options, AdaptPlan& plan, std::string& error);
