@@ -6,7 +6,7 @@
 // for byte.
 //
 // VT_KILL_TRIALS sets the number of trials over the three operations (default
-// 30, shared out evenly; 200 for a dedicated run), VT_KILL_SEED the seed; a
+// 60, shared out evenly; 200 for a dedicated run), VT_KILL_SEED the seed; a
 // failure prints the seed, the trial and the kill delay.
 #include <fcntl.h>
 #include <signal.h>
@@ -40,7 +40,7 @@ constexpr char kTodayKey[] = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 int TrialsPerOperation() {
   const char* text = std::getenv("VT_KILL_TRIALS");
-  int total = text ? std::atoi(text) : 30;
+  int total = text ? std::atoi(text) : 60;
   return std::max(1, (total + 2) / 3);
 }
 
