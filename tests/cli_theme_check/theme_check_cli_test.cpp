@@ -1,0 +1,182 @@
+// `vantalo theme check`: the sample themes report nothing; a theme with one
+// fault of each kind reports each at its line; a theme the device would not
+// use at all reports why and exits 1.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ThemeCheckCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDevice();
+    fs::create_directories(dir_ + "/theme/Icons");
+  }
+  void TearDown() override { RemoveTree(dir_); }
+
+  std::string Theme(const std::string& xml) const {
+    const std::string path = dir_ + "/theme/test.xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    return path;
+  }
+  void Icon(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ + "/theme/Icons/" + name, std::ios::binary) << bytes;
+  }
+  RunResult Check(const std::string& path) { return RunTool("vantalo", {"theme", "check", path}); }
+
+  std::string dir_;
+};
+
+// A 24-bit BMP of that size, all white.
+std::string Bmp(int32_t width, int32_t height) {
+  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4, data = row * static_cast<uint32_t>(height);
+  std::string out;
+  auto u16 = [&](uint32_t v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  out += "BM";
+  u32(54 + data), u32(0), u32(54);
+  u32(40), u32(static_cast<uint32_t>(width)), u32(static_cast<uint32_t>(height)), u16(1), u16(24);
+  u32(0), u32(data), u32(2835), u32(2835), u32(0), u32(0);
+  out.append(data, '\xFF');
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(ThemeCheckCliTest, SampleThemesReportNothing) {
+  for (const char* theme : {"Blue/Blue.xml", "VgaSunset/VgaSunset.xml"}) {
+    SCOPED_TRACE(theme);
+    RunResult r = Check(std::string(VT_SOURCE_DIR) + "/data/themes/" + theme);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// One forgiven fault per line, each reported as a warning at its own line.
+constexpr const char* kFaults = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window imagesrc="icons" colour="blue">
+  <Row>
+    <View height="tall">
+      <Item class="battery_metr"/>
+      <Item class="memory_data" type="iconvalu"/>
+      <Item class="cpuspeed" ontap="ToggleCPU"/>
+      <Item type="value"/>
+      <Item class="calltimes_out" type="lefticon"><image src="gone.bmp"/></Item>
+      <Item class="memory_program"><image src="broken.bmp"/></Item>
+      <Item class="temperature"><image src="tall.bmp"/></Item>
+      <item class="memory_sdcard"/>
+      <Item class="powerdrain"><label align="centre" Width="30"/></Item>
+      <Item class="battery_meter"><label toggleBoldFont="0"/></Item>
+    </View>
+  </Row>
+</Window>
+)";
+
+TEST_F(ThemeCheckCliTest, EachForgivenFaultIsReportedAtItsLine) {
+  for (const char* name : {"MemData.bmp", "Battery_BG.bmp", "Icon_Battery.bmp"}) Icon(name, Bmp(16, 16));
+  Icon("broken.bmp", "not a bitmap");
+  Icon("tall.bmp", Bmp(16, 24));
+  const std::string path = Theme(kFaults);
+  RunResult r = Check(path);
+  EXPECT_EQ(r.exitCode, 0) << r.err;  // all forgiven: the device uses this theme
+  struct Expected {
+    int line;
+    const char* says;
+  };
+  const Expected expected[] = {
+      // line  what the author reads
+      {2, "no attribute 'colour'"},
+      {4, "height='tall' is not a number"},
+      {5, "did you mean 'battery_meter'?"},
+      {6, "did you mean 'iconvalue'?"},
+      {7, "ontap='ToggleCPU' matches no keyword"},
+      {8, "has no class: the item is dropped"},
+      {9, "'gone.bmp' does not exist"},
+      {9, "'lefticon' item is dropped"},
+      {10, "'broken.bmp' does not load"},
+      {11, "'tall.bmp' is 24 high, taller than its 16-pixel row"},
+      {12, "<item> inside <View> is not read (names are case-sensitive: did you mean <Item>?)"},
+      {13, "align='centre' matches no keyword (did you mean 'center'?)"},
+      {13, "did you mean 'width'?"},
+      {14, "toggleBoldFont=\"0\" cannot set 0"},
+  };
+  const std::vector<std::string> lines = Lines(r.out);
+  EXPECT_EQ(lines.size(), std::size(expected)) << r.out;
+  for (const Expected& e : expected) {
+    const std::string prefix = path + ":" + std::to_string(e.line) + ":";
+    bool found = false;
+    for (const std::string& line : lines)
+      found = found || (line.rfind(prefix, 0) == 0 && line.find(": warning: ") != std::string::npos &&
+                        line.find(e.says) != std::string::npos);
+    EXPECT_TRUE(found) << "line " << e.line << " should say " << e.says << "\n" << r.out;
+  }
+}
+
+TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
+  std::string nested = "<Window>";
+  for (int i = 0; i < 300; ++i) nested += "<a>";
+  std::string attributes = "<Window>\n<Row";
+  for (int i = 0; i < 300; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+  attributes += "/></Window>";
+  struct Case {
+    std::string xml;
+    int line;
+    const char* says;
+  };
+  const Case cases[] = {
+      // theme                                                       line  the error names
+      {"<Window>\n<Row>\n</View>\n</Window>", 3, "XML error"},
+      {"<!DOCTYPE Window>\n<Window/>", 1, "DOCTYPE"},
+      {std::string("\xFF\xFE<\0W\0", 6), 1, "not UTF-8"},
+      {"<Window>\n<Row><View><Item class=\"cpu\xE9\"/></View></Row></Window>", 2, "not UTF-8"},
+      {nested, 1, "nested more than"},
+      {attributes, 2, "more than 256 attributes"},
+      {"<Window>\n\n<Row imagesrc=\"" + std::string(20000, 'x') + "\"/></Window>", 3, "longer than 16384 bytes"},
+      {"<Theme>\n</Theme>", 1, "the root element is <Theme>, not <Window>"},
+      {"<!-- a comment that never ends", 1, "never ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    RunResult r = Check(Theme(c.xml));
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + std::to_string(c.line) + ":", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(": error: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("built-in theme"), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(ThemeCheckCliTest, AFileTooLargeOrMissingIsRefused) {
+  std::string large = "<Window>";
+  large.append(9u << 20, ' ');
+  large += "</Window>";
+  RunResult big = Check(Theme(large));
+  EXPECT_EQ(big.exitCode, 1);
+  EXPECT_NE(big.out.find("8 MiB"), std::string::npos) << big.out;
+  RunResult missing = Check(dir_ + "/theme/none.xml");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.xml"), std::string::npos) << missing.err;
+  EXPECT_EQ(RunTool("vantalo", {"theme", "check"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace vt::test
