@@ -141,6 +141,8 @@ TEST_F(FrameTest, ClosingByCommandAndByLosingActivationWritesFlags2ThenFlags) {
     RecordingHost host;
     host.storedFlags = 0x00000201;
     host.storedFlags2 = 0x00000100;
+    // The Tools page shows the stored theme path; unchanged, it marks no theme change.
+    RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, SettingName::ThemeFile, kDefaultThemeFile);
     ASSERT_TRUE(Open());
     host.calls.clear();
     if (byActivation)
@@ -166,12 +168,22 @@ TEST_F(FrameTest, SavingKeepsOnlyTheHostsBitsOfTheWordsReadAtOpening) {
   RecordingHost host;
   host.storedFlags = 0xFFFFFFFF;
   host.storedFlags2 = 0xFFFFFFFF;
+  RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, SettingName::ThemeFile, kDefaultThemeFile);
   ASSERT_TRUE(Open());
   SendMessageW(dialog_, WM_COMMAND, IDOK, 0);
-  // Flags: the kept bits, the tray check box (set from bit 0x20000000), and a
-  // change mark of 0 because the stored word has bit 0 set.
-  EXPECT_EQ(host.storedFlags, 0x04200010u | FlagsBit::TrayIcons);
-  EXPECT_EQ(host.storedFlags2, 0x07C00100u);
+  // Every bit set at opening comes back only through a control that shows it
+  // (no phone, no OMAP processor here) or as a bit the host keeps; the change
+  // mark is 0 because the stored word has bit 0 set. The inverted boxes were
+  // loaded unchecked, so their "hide" bits come back set.
+  using namespace FlagsBit;
+  EXPECT_EQ(host.storedFlags,
+            kFlagsKeptMask | HostBits22_23 | HostBit25 | TrayIcons | BoldFont | HidePlugin | ShowCpuSpeed |
+                MoreIndicators | SmallFont | HomeZone | DeviceLockOnWakeUp | BackLightFix | TodayOnWakeUp)
+      << std::hex << host.storedFlags;
+  EXPECT_EQ(host.storedFlags2, kFlags2KeptMask | Flags2Bit::HostBit0 | Flags2Bit::HidePowerDrain |
+                                   Flags2Bit::HideTemperature | Flags2Bit::ShowWifi | Flags2Bit::LockIfDisplayOff |
+                                   Flags2Bit::ScreenSaver | Flags2Bit::NoWifiProxy)
+      << std::hex << host.storedFlags2;
 }
 
 TEST_F(FrameTest, TwoSavesInARowAlternateTheChangeMark) {
