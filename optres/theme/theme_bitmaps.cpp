@@ -56,21 +56,24 @@ struct CachedBitmap {
   WORD bitsPerPixel = 0;
 };
 
+// Looks file names up without making a string of each.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+};
+
 struct BitmapCacheState {
-  std::unordered_map<std::u16string, CachedBitmap> byFile;  // VGA flag, then the path
+  // By file name, for isVga 0 and nonzero; ThemeFolder and ThemeImageSource
+  // stay as they are while a theme is built.
+  std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>> byFile[2];
   HDC sourceDc = nullptr;
   HDC targetDc = nullptr;
+  HGDIOBJ sourceDefault = nullptr;  // what sourceDc held before the first copy
   BitmapCacheState* outer = nullptr;
 };
 
 // The innermost live ThemeBitmapCache; none at start.
 BitmapCacheState* ActiveBitmapCache = nullptr;
-
-std::u16string CacheKey(const WCHAR* path, int32_t isVga) {
-  std::u16string key(1, isVga ? u'V' : u'-');
-  key += path;
-  return key;
-}
 
 // A new bitmap with the cached one's size, format and pixels; null when it
 // cannot be made.
@@ -80,11 +83,12 @@ HBITMAP CopyCached(BitmapCacheState& cache, const CachedBitmap& entry) {
   if (!cache.sourceDc || !cache.targetDc) return nullptr;
   HBITMAP copy = CreateBitmap(entry.width, entry.height, entry.planes, entry.bitsPerPixel, nullptr);
   if (!copy) return nullptr;
+  // The cached bitmap stays in the source DC until another is copied from.
   HGDIOBJ oldSource = SelectObject(cache.sourceDc, entry.fitted);
+  if (oldSource && !cache.sourceDefault) cache.sourceDefault = oldSource;
   HGDIOBJ oldTarget = SelectObject(cache.targetDc, copy);
   const bool ok = oldSource && oldTarget &&
                   BitBlt(cache.targetDc, 0, 0, entry.width, entry.height, cache.sourceDc, 0, 0, SRCCOPY) != 0;
-  if (oldSource) SelectObject(cache.sourceDc, oldSource);
   if (oldTarget) SelectObject(cache.targetDc, oldTarget);
   if (!ok) {
     DeleteObject(copy);
@@ -106,19 +110,27 @@ bool LoadMeasured(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
   return true;
 }
 
-// The fitted bitmap for path, new and the caller's; through the live cache
-// when there is one.
-bool LoadForSlot(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
+// ThemeFolder\ThemeImageSource\fileName loaded and fitted, new and the
+// caller's; false when the path does not fit or the file does not load.
+bool LoadFromThemeFolder(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
+  WCHAR path[kBitmapPathChars];
+  // A path that does not fit is not loaded at all: cut short it would name another file.
+  if (FAILED(StringCchPrintfW(path, kBitmapPathChars, u"%s\\%s\\%s", ThemeFolder, ThemeImageSource, fileName)))
+    return false;
+  return LoadMeasured(path, isVga, out);
+}
+
+// As LoadFromThemeFolder, through the live cache when there is one.
+bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
   BitmapCacheState* cache = ActiveBitmapCache;
-  if (!cache) return LoadMeasured(path, isVga, out);
-  std::u16string key;
+  if (!cache) return LoadFromThemeFolder(fileName, isVga, out);
   try {
-    key = CacheKey(path, isVga);
-    auto found = cache->byFile.find(key);
-    if (found == cache->byFile.end()) {
+    auto& byFile = cache->byFile[isVga ? 1 : 0];
+    auto found = byFile.find(std::u16string_view(fileName));
+    if (found == byFile.end()) {
       CachedBitmap loaded;
-      LoadMeasured(path, isVga, loaded);
-      found = cache->byFile.emplace(std::move(key), loaded).first;
+      LoadFromThemeFolder(fileName, isVga, loaded);
+      found = byFile.emplace(fileName, loaded).first;
     }
     const CachedBitmap& entry = found->second;
     if (!entry.fitted) return false;
@@ -126,7 +138,7 @@ bool LoadForSlot(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
     out.fitted = CopyCached(*cache, entry);
     return out.fitted != nullptr;
   } catch (const std::bad_alloc&) {
-    return LoadMeasured(path, isVga, out);  // no room to keep it: loaded as without a cache
+    return LoadFromThemeFolder(fileName, isVga, out);  // no room to keep it: loaded as without a cache
   }
 }
 
@@ -144,8 +156,10 @@ ThemeBitmapCache::~ThemeBitmapCache() {
   if (!active) return;
   BitmapCacheState* state = ActiveBitmapCache;
   ActiveBitmapCache = state->outer;
-  for (auto& [key, entry] : state->byFile)
-    if (entry.fitted) DeleteObject(entry.fitted);
+  if (state->sourceDefault) SelectObject(state->sourceDc, state->sourceDefault);
+  for (auto& byFile : state->byFile)
+    for (auto& [name, entry] : byFile)
+      if (entry.fitted) DeleteObject(entry.fitted);
   if (state->sourceDc) DeleteDC(state->sourceDc);
   if (state->targetDc) DeleteDC(state->targetDc);
   delete state;
@@ -178,15 +192,10 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga) {
 
 bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height) {
   if (!slot) return false;
-  WCHAR path[kBitmapPathChars];
-  // A path that does not fit is not loaded at all: cut short it would name another file.
-  bool pathFits = SUCCEEDED(StringCchPrintfW(path, kBitmapPathChars, u"%s\\%s\\%s", ThemeFolder,
-                                             ThemeImageSource, fileName));
   *width = 0;
   *height = 0;
-  if (!pathFits) return false;
   CachedBitmap fitted;
-  if (!LoadForSlot(path, isVga, fitted)) return false;
+  if (!LoadForSlot(fileName, isVga, fitted)) return false;
   *width = fitted.width;
   *height = fitted.height;
   ReplaceSlot(slot, fitted.fitted);

@@ -22,8 +22,9 @@ bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, 
 // While one lives (the XML loader keeps one for a whole theme),
 // LoadThemeFolderBitmap reads and fits each file once per VGA flag and gives
 // every later request for it a copy of that bitmap: a theme names a few icons
-// for many items, and each item owns its bitmap. Nothing is kept afterwards,
-// so a changed file is read again by the next theme.
+// for many items, and each item owns its bitmap. Files are told apart by name
+// alone: ThemeFolder and ThemeImageSource must not change while one lives.
+// Nothing is kept afterwards, so a changed file is read again by the next theme.
 struct ThemeBitmapCache {
   ThemeBitmapCache();
   ~ThemeBitmapCache();

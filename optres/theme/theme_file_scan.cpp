@@ -69,7 +69,8 @@ class Scanner {
   // Skips from p to just past the terminator; the bytes between are checked as UTF-8.
   ThemeScanResult SkipPast(size_t p, std::string_view terminator) {
     while (p < bytes_.size()) {
-      if (StartsWith(p, terminator)) return Stop(ThemeScanStatus::Ok, p + terminator.size());
+      if (bytes_[p] == static_cast<uint8_t>(terminator[0]) && StartsWith(p, terminator))
+        return Stop(ThemeScanStatus::Ok, p + terminator.size());
       const size_t n = Utf8SequenceLength(bytes_, p);
       if (n == 0) return Stop(ThemeScanStatus::NotUtf8, p);
       p += n;

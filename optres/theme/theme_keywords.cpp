@@ -4,6 +4,15 @@
 
 namespace {
 constexpr char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// KeywordEquals against a table's keyword without measuring it first: most
+// keywords differ from the text in their first letter.
+bool EqualsTableKeyword(std::string_view text, const char* keyword) {
+  size_t i = 0;
+  for (; i < text.size(); ++i)
+    if (keyword[i] == '\0' || FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
+  return keyword[i] == '\0';
+}
 }  // namespace
 
 bool KeywordEquals(std::string_view text, std::string_view keyword) {
@@ -15,13 +24,13 @@ bool KeywordEquals(std::string_view text, std::string_view keyword) {
 
 int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t count) {
   for (int32_t code = 0; code < count; ++code)
-    if (keywords[code] && KeywordEquals(text, keywords[code])) return code;
+    if (keywords[code] && EqualsTableKeyword(text, keywords[code])) return code;
   return 0;
 }
 
 int32_t ClassCode(std::string_view text) {
   for (int32_t code = 0; code < kItemClassCount; ++code)
-    if (kClassDefaults[code].keyword && KeywordEquals(text, kClassDefaults[code].keyword)) return code;
+    if (kClassDefaults[code].keyword && EqualsTableKeyword(text, kClassDefaults[code].keyword)) return code;
   return ClassUnknown;
 }
 

@@ -470,6 +470,7 @@ namespace {
 
 LONG StepValues(Statement& s, size_t limit, std::vector<ValueRecord>& values) {
   values.clear();
+  values.reserve(limit);
   int rc = SQLITE_ROW;
   while (values.size() < limit && (rc = s.Step()) == SQLITE_ROW) {
     values.emplace_back();
