@@ -77,29 +77,50 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
     from = &snapshot;
   }
 
-  // One to one, every row is a run of source pixels: copied whole without a key.
+  // One to one, only the span that the source covers is visited, and without
+  // a key every row is a run of source pixels copied whole.
   if (ax.srcLength == ax.destLength && !ax.mirror) {
     const int64_t offset = ax.src + source.origin.x - ax.dest - dest.origin.x;  // source column of px is px + offset
     left = std::max<int64_t>(left, -offset);
     right = std::min<int64_t>(right, from->width - offset);
   }
-  if (left >= right) return true;
-  const bool contiguous = ax.srcLength == ax.destLength && !ax.mirror && !key;
+  const bool rowsOneToOne = ay.srcLength == ay.destLength && !ay.mirror;
+  const int64_t rowOffset = ay.src + source.origin.y - ay.dest - dest.origin.y;  // source row of py is py + rowOffset
+  if (rowsOneToOne) {
+    top = std::max<int64_t>(top, -rowOffset);
+    bottom = std::min<int64_t>(bottom, from->height - rowOffset);
+  }
+  if (left >= right || top >= bottom) return true;
+  const bool columnsOneToOne = ax.srcLength == ax.destLength && !ax.mirror;
+  const bool contiguous = columnsOneToOne && !key;
   const size_t count = static_cast<size_t>(right - left);
   const int64_t firstColumn = SourceAt(ax, left - dest.origin.x - ax.dest, source.origin.x);
   // Otherwise: the source column of each destination column, -1 where it lies outside the source.
-  std::vector<int32_t> columns(contiguous ? 0 : count);
+  std::vector<int32_t> columns(columnsOneToOne ? 0 : count);
   for (size_t i = 0; i < columns.size(); ++i) {
     int64_t scol = SourceAt(ax, left + static_cast<int64_t>(i) - dest.origin.x - ax.dest, source.origin.x);
     columns[i] = scol < 0 || scol >= from->width ? -1 : static_cast<int32_t>(scol);
   }
+  // Whole rows of equally wide surfaces, one after another: one copy.
+  if (contiguous && rowsOneToOne && left == 0 && firstColumn == 0 && count == static_cast<size_t>(from->width) &&
+      from->width == dest.pixels->width) {
+    std::memcpy(dest.pixels->row(static_cast<int>(top)), from->row(static_cast<int>(top + rowOffset)),
+                static_cast<size_t>(bottom - top) * count * sizeof(uint32_t));
+    return true;
+  }
   for (int64_t py = top; py < bottom; ++py) {
-    int64_t srow = SourceAt(ay, py - dest.origin.y - ay.dest, source.origin.y);
+    const int64_t srow = rowsOneToOne ? py + rowOffset : SourceAt(ay, py - dest.origin.y - ay.dest, source.origin.y);
     if (srow < 0 || srow >= from->height) continue;
     const uint32_t* in = from->row(static_cast<int>(srow));
     uint32_t* out = dest.pixels->row(static_cast<int>(py)) + left;
     if (contiguous) {
       std::memcpy(out, in + firstColumn, count * sizeof(uint32_t));
+      continue;
+    }
+    if (columnsOneToOne) {  // with a key
+      const uint32_t* run = in + firstColumn;
+      for (size_t i = 0; i < count; ++i)
+        if ((run[i] & 0x00FFFFFF) != *key) out[i] = run[i];
       continue;
     }
     for (size_t i = 0; i < count; ++i) {
