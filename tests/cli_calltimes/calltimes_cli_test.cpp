@@ -1,7 +1,7 @@
 // The "CallTimes" page through `vantalo options`: CallTimesResets as shown and
 // as saved on the device's clock, the excluded numbers, "Reset Counter", and a
 // device without a phone.
-#include "../cli_tray/options_cli.h"
+#include "options_cli.h"
 
 namespace vt::test {
 namespace {

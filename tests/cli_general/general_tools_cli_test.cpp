@@ -7,90 +7,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include "device_fixture.h"
+#include "options_cli.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Json = nlohmann::json;
-using vt::test::RunResult;
-using vt::test::RunTool;
+using vt::test::Json;
+using vt::test::kTodayKey;
+using vt::test::ToolRun;
 
-constexpr const char* kTodayKey = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
-
-struct ToolRun {
-  int exitCode;
-  std::vector<Json> events;
-  std::string err;
-
-  std::vector<Json> Of(const std::string& kind) const {
-    std::vector<Json> out;
-    for (const Json& e : events)
-      if (e.value("event", "") == kind) out.push_back(e);
-    return out;
-  }
-  // The person's view: boxes and browsers in order.
-  std::vector<std::string> Popups() const {
-    std::vector<std::string> out;
-    for (const Json& e : events) {
-      if (e["event"] == "message-box")
-        out.push_back("box " + e["text"].get<std::string>() + " [" + e["buttons"].get<std::string>() + "]");
-      if (e["event"] == "file-browser")
-        out.push_back("browse " + e["title"].get<std::string>() + " | " + e["initialDir"].get<std::string>());
-    }
-    return out;
-  }
-  Json Control(const std::string& page, int id) const {
-    for (const Json& e : Of("dump"))
-      if (e.value("page", "") == page)
-        for (const Json& c : e["controls"])
-          if (c["id"] == id) return c;
-    return nullptr;
-  }
-};
-
-class GeneralToolsCli : public ::testing::Test {
+class GeneralToolsCli : public vt::test::OptionsCliTest {
  protected:
-  void SetUp() override {
-    base_ = vt::test::MakeTempDevice();
-    dir_ = base_ + "/device";
-  }
-  void TearDown() override { vt::test::RemoveTree(base_); }
-
-  void Init(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--device", dir_, "init"});
-    RunResult r = RunTool("vantalo", args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
-  ToolRun Options(const std::string& script) {
-    RunResult r = RunTool("vantalo", {"--device", dir_, "options", "--script", "-"}, {}, script);
-    ToolRun run{r.exitCode, {}, r.err};
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-      Json event = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
-      run.events.push_back(event);
-    }
-    return run;
-  }
-  std::string Reg(const std::string& key, const std::string& name) {
-    std::string out = RunTool("vantalo", {"--device", dir_, "reg", "get", key, name}).out;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
   std::string Setting(const std::string& name) { return Reg(kTodayKey, name); }
   unsigned long Word(const std::string& name) {
     std::string value = Setting(name);
     return value.rfind("dword:", 0) == 0 ? std::stoul(value.substr(6), nullptr, 16) : 0xDEADBEEF;
   }
-  void SetReg(const std::string& key, const std::string& name, const std::string& value) {
-    ASSERT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "set", key, name, value}).exitCode, 0);
-  }
   void Set(const std::string& name, const std::string& value) { SetReg(kTodayKey, name, value); }
   std::string File(const std::string& devicePath) const { return dir_ + "/fs/" + devicePath; }
-
-  std::string base_, dir_;
 };
 
 TEST_F(GeneralToolsCli, WithoutPhoneSavingClearsTheOperatorBitsAndTheOnTapProgram) {

@@ -10,96 +10,28 @@
 
 #include <nlohmann/json.hpp>
 
-#include "device_fixture.h"
+#include "options_cli.h"
 
 namespace {
 
-using Json = nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using vt::test::RunResult;
-using vt::test::RunTool;
+using vt::test::Control;
+using vt::test::Json;
+using vt::test::ToolRun;
 
-constexpr const char* kTodayKey = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
-
-struct ToolRun {
-  int exitCode;
-  std::vector<Json> events;
-  std::string err;
-
-  std::vector<Json> Of(const std::string& kind) const {
-    std::vector<Json> out;
-    for (const Json& e : events)
-      if (e.value("event", "") == kind) out.push_back(e);
-    return out;
-  }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> out;
-    for (const Json& e : Of("message-box")) out.push_back(e["text"]);
-    return out;
-  }
-  std::vector<Json> HostCalls(const std::string& call) const {
-    std::vector<Json> out;
-    for (const Json& e : Of("host"))
-      if (e["call"] == call) out.push_back(e);
-    return out;
-  }
-  // The n-th dump of a page.
-  Json Page(const std::string& name, size_t n = 0) const {
-    for (const Json& e : Of("dump"))
-      if (e.value("page", "") == name && n-- == 0) return e;
-    return nullptr;
-  }
-};
-
-Json Control(const Json& page, int id) {
-  for (const Json& c : page["controls"])
-    if (c["id"] == id) return c;
-  return nullptr;
-}
-
-class OmapCli : public ::testing::Test {
+class OmapCli : public vt::test::OptionsCliTest {
  protected:
-  void SetUp() override {
-    base_ = vt::test::MakeTempDevice();
-    dir_ = base_ + "/device";
-  }
-  void TearDown() override { vt::test::RemoveTree(base_); }
-
   void Init(std::vector<std::string> args = {"--omap"}) {
-    args.insert(args.begin(), {"--device", dir_, "init"});
-    RunResult r = RunTool("vantalo", args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    OptionsCliTest::Init(args);
     // The scaler warns on a device without it; these scripts are about the page.
     SetReg("HKLM\\System\\GWE", "ActivityEvent", "string:PowerManager/ActivityTimer");
-  }
-  ToolRun Options(const std::string& script) {
-    RunResult r = RunTool("vantalo", {"--device", dir_, "options", "--script", "-"}, {}, script);
-    ToolRun run{r.exitCode, {}, r.err};
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-      Json event = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
-      run.events.push_back(event);
-    }
-    return run;
-  }
-  std::string Reg(const std::string& name) {
-    std::string out = RunTool("vantalo", {"--device", dir_, "reg", "get", kTodayKey, name}).out;
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
   }
   unsigned long RegDword(const std::string& name) {
     std::string value = Reg(name);
     EXPECT_EQ(value.rfind("dword:", 0), 0u) << name << ": " << value;
     return value.size() > 6 ? std::stoul(value.substr(6), nullptr, 16) : 0;
   }
-  void SetReg(const std::string& key, const std::string& name, const std::string& value) {
-    ASSERT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "set", key, name, value}).exitCode, 0);
-  }
-  void SetReg(const std::string& name, const std::string& value) { SetReg(kTodayKey, name, value); }
-
-  std::string base_, dir_;
 };
 
 TEST_F(OmapCli, SpeedListsReadFrom69To312) {

@@ -8,92 +8,28 @@
 
 #include <nlohmann/json.hpp>
 
-#include "device_fixture.h"
+#include "options_cli.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Json = nlohmann::json;
+using vt::test::Control;
+using vt::test::Json;
+using vt::test::kTodayKey;
 using vt::test::RunResult;
 using vt::test::RunTool;
+using vt::test::ToolRun;
 
-constexpr const char* kTodayKey = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
-
-struct ToolRun {
-  int exitCode;
-  std::vector<Json> events;
-  std::string err;
-
-  std::vector<Json> Of(const std::string& kind) const {
-    std::vector<Json> out;
-    for (const Json& e : events)
-      if (e.value("event", "") == kind) out.push_back(e);
-    return out;
-  }
-  // The host calls other than LanguageString, as "Name(args)=result".
-  std::vector<std::string> HostCalls() const {
-    std::vector<std::string> out;
-    for (const Json& e : Of("host"))
-      if (e["call"] != "LanguageString")
-        out.push_back(e["call"].get<std::string>() + e["args"].dump() + "=" + e["result"].dump());
-    return out;
-  }
-  Json Dialog() const {
-    for (const Json& e : Of("dump"))
-      if (e.contains("dialog")) return e["dialog"];
-    return nullptr;
-  }
-  Json Page(const std::string& name) const {
-    for (const Json& e : Of("dump"))
-      if (e.value("page", "") == name) return e;
-    return nullptr;
-  }
-};
-
-Json Control(const Json& page, int id) {
-  for (const Json& c : page["controls"])
-    if (c["id"] == id) return c;
-  return nullptr;
-}
-
-class OptionsCli : public ::testing::Test {
+class OptionsCli : public vt::test::OptionsCliTest {
  protected:
-  void SetUp() override {
-    base_ = vt::test::MakeTempDevice();
-    dir_ = base_ + "/device";
-  }
-  void TearDown() override { vt::test::RemoveTree(base_); }
-
-  void Init(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--device", dir_, "init"});
-    RunResult r = RunTool("vantalo", args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
-  ToolRun Options(const std::string& script, std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--device", dir_, "options", "--script", "-"});
-    RunResult r = RunTool("vantalo", args, {}, script);
-    ToolRun run{r.exitCode, {}, r.err};
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-      Json event = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
-      run.events.push_back(event);
-    }
-    return run;
-  }
-  std::string Reg(const std::string& name) {
-    return RunTool("vantalo", {"--device", dir_, "reg", "get", kTodayKey, name}).out;
-  }
-  void SetReg(const std::string& name, const std::string& value) {
-    ASSERT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "set", kTodayKey, name, value}).exitCode, 0);
-  }
+  // As printed by `vantalo reg get`, line end included.
+  std::string Reg(const std::string& name) { return RegOutput(kTodayKey, name); }
   unsigned long FlagsBit0() {
     std::string flags = Reg("Flags");
     EXPECT_EQ(flags.rfind("dword:", 0), 0u) << flags;
     return flags.size() > 6 ? std::stoul(flags.substr(6), nullptr, 16) & 1 : 2;
   }
-  std::string base_, dir_;
 };
 
 TEST_F(OptionsCli, TabsFollowTheDeviceKind) {
