@@ -52,7 +52,7 @@ constexpr SampleValue kSampleValues[] = {
     {ClassMobileOperatorHomezone, "Vantafone"},
     {ClassMobileOperator, "Vantafone"},
     {ClassCellBroadcastMessage, "City Centre"},
-    {ClassCpuSpeed, "416 MHz"},
+    {ClassCpuSpeed, "416MHz"},
     {ClassMemoryProgram, "21.4M"},
     {ClassMemoryData, "48.2M"},
     {ClassMemorySdCard, "1.2G"},
