@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -135,7 +136,14 @@ void ClearSettings() {
   RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Inbox");
 }
 
-void StoreValue(LPCWSTR name, Form form, std::span<const uint8_t> payload) {
+struct StoredValue {
+  LPCWSTR name;
+  DWORD type;
+  std::vector<BYTE> bytes;
+  bool present;
+};
+
+StoredValue StoreValue(LPCWSTR name, Form form, std::span<const uint8_t> payload) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
@@ -156,9 +164,11 @@ void StoreValue(LPCWSTR name, Form form, std::span<const uint8_t> payload) {
       bytes.assign(payload.begin(), payload.end());
       type = form == Form::RawDword ? REG_DWORD : form == Form::Binary ? REG_BINARY : REG_SZ;
   }
-  if (form != Form::Missing)
-    RegSetValueExW(key, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+  const bool present = form != Form::Missing &&
+                       RegSetValueExW(key, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
+                           ERROR_SUCCESS;
   RegCloseKey(key);
+  return {name, type, std::move(bytes), present};
 }
 
 std::u16string Widen(std::span<const uint8_t> payload) { return {payload.begin(), payload.end()}; }
@@ -187,20 +197,30 @@ void CheckSchema(std::span<const uint8_t> payload) {
 }
 
 // What the savers wrote: lists within their limits, packed values in the bits
-// their encodings own.
-void CheckSaved() {
+// their encodings own. A value that no saver touched (the input's own, left as
+// it was stored) is not theirs to answer for.
+void CheckSaved(const StoredValue& input) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  auto written = [&](LPCWSTR name, DWORD& type, std::vector<BYTE>& bytes) {
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    bytes.assign(size, 0);
+    if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return false;
+    bytes.resize(size);
+    return !(input.present && lstrcmpiW(name, input.name) == 0 && type == input.type && bytes == input.bytes);
+  };
   auto textChars = [&](LPCWSTR name) -> size_t {
-    DWORD type = 0, bytes = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return 0;
-    return bytes / 2 ? bytes / 2 - 1 : 0;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    if (!written(name, type, bytes)) return 0;
+    return bytes.size() / 2 ? bytes.size() / 2 - 1 : 0;
   };
   auto dword = [&](LPCWSTR name) -> DWORD {
-    DWORD type = 0, value = 0, bytes = sizeof value;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-      return 0;
+    DWORD type = 0, value = 0;
+    std::vector<BYTE> bytes;
+    if (!written(name, type, bytes) || type != REG_DWORD || bytes.size() != sizeof value) return 0;
+    std::memcpy(&value, bytes.data(), sizeof value);
     return value;
   };
   const bool listsFit = textChars(SettingName::TrayList) <= kTrayListWriteChars &&
@@ -227,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSchema(payload);
 
   ClearSettings();
-  StoreValue(name, form, payload);
+  const StoredValue input = StoreValue(name, form, payload);
   g_words[0] = Le32(data + 2);
   g_words[1] = Le32(data + 6);
   gDialog = OptionsDialogState{};
@@ -235,6 +255,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!dialog) std::abort();
   SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  CheckSaved();
+  CheckSaved(input);
   return 0;
 }
