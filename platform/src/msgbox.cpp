@@ -34,15 +34,15 @@ std::vector<Button> ButtonsOf(UINT type) {
   }
 }
 
-bool Offers(UINT type, int answer) {
+}  // namespace
+
+bool MessageBoxOffers(UINT type, int answer) {
   for (const Button& b : ButtonsOf(type))
     if (b.id == answer) return true;
   return false;
 }
 
-// Asks on the terminal until one of the box's buttons is named; an empty
-// line or the end of input takes the first.
-int AskTerminal(const MessageBoxRequest& request) {
+int AskOnTerminal(const MessageBoxRequest& request) {
   auto buttons = ButtonsOf(request.type);
   std::string choices;
   for (const Button& b : buttons) choices += (choices.empty() ? "" : "/") + std::string(b.word);
@@ -56,8 +56,6 @@ int AskTerminal(const MessageBoxRequest& request) {
       if (line == b.word || (line.size() == 1 && line[0] == b.word[0])) return b.id;
   }
 }
-
-}  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
 
@@ -83,12 +81,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (vt::Handler()) {
       answer = vt::Handler()(request);
     } else if (isatty(STDIN_FILENO)) {
-      answer = vt::AskTerminal(request);
+      answer = vt::AskOnTerminal(request);
     }
   } catch (...) {
     answer = vt::FirstButton(type);
   }
-  if (!vt::Offers(type, answer)) answer = vt::FirstButton(type);
+  if (!vt::MessageBoxOffers(type, answer)) answer = vt::FirstButton(type);
   vt::wm::EndPopup(popup);
   return answer;
 }

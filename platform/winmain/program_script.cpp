@@ -10,38 +10,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Well-formed UTF-8: no overlong forms, no surrogates, at most U+10FFFF.
-bool IsValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    size_t length;
-    uint32_t min;
-    uint32_t c;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      length = 2, min = 0x80, c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      length = 3, min = 0x800, c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      length = 4, min = 0x10000, c = b & 0x07;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 // The words of a line up to its comment.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -99,41 +67,6 @@ std::optional<uint64_t> Milliseconds(std::string_view word) {
 ParsedLine Error(std::string message) { return ParsedLine{Command{}, std::move(message)}; }
 
 }  // namespace
-
-std::optional<ScriptLine> ScriptSource::Next() {
-  std::string text;
-  bool tooLong = false;
-  bool sawAny = false;
-  for (;;) {
-    int c = in_.get();
-    if (c == std::char_traits<char>::eof()) {
-      if (!sawAny) return std::nullopt;
-      break;
-    }
-    sawAny = true;
-    if (c == '\n') break;
-    if (text.size() >= kMaxLineBytes) {
-      tooLong = true;
-      text.clear();
-      text.shrink_to_fit();
-      continue;
-    }
-    if (!tooLong) text.push_back(static_cast<char>(c));
-  }
-  ScriptLine line;
-  line.number = ++number_;
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (tooLong) {
-    line.error = "line longer than " + std::to_string(kMaxLineBytes) + " bytes";
-  } else if (text.find('\0') != std::string::npos) {
-    line.error = "line holds a NUL byte";
-  } else if (!IsValidUtf8(text)) {
-    line.error = "line is not valid UTF-8";
-  } else {
-    line.text = std::move(text);
-  }
-  return line;
-}
 
 ParsedLine ParseScriptLine(std::string_view line) {
   std::vector<std::string_view> words = Words(line);

@@ -8,30 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "vt/script_lines.h"
+
 namespace vt::winmain {
 
-// A longer line is refused whole; reading skips to its end without keeping it.
-inline constexpr size_t kMaxLineBytes = 64 * 1024;
-// The longest `wait`: 366 days.
-inline constexpr double kMaxWaitSeconds = 366.0 * 24 * 60 * 60;
-
-struct ScriptLine {
-  int number = 0;     // from 1
-  std::string text;   // without the line end; empty when refused
-  std::string error;  // why the line was refused as read, or empty
-};
-
-// "\n" or "\r\n" ends a line. A line longer than kMaxLineBytes, one holding a
-// NUL byte, or one that is not valid UTF-8 comes back with an error.
-class ScriptSource {
- public:
-  explicit ScriptSource(std::istream& in) : in_(in) {}
-  std::optional<ScriptLine> Next();
-
- private:
-  std::istream& in_;
-  int number_ = 0;
-};
+using vt::kMaxWaitSeconds;
+using vt::ScriptLine;
+using vt::ScriptSource;
+inline constexpr size_t kMaxLineBytes = vt::kMaxScriptLineBytes;
 
 enum class Verb { none, answer, wait, screenshot, tap, lock, power };
 

@@ -19,29 +19,6 @@ namespace {
 // run on their own, outside the virtual clock.
 constexpr std::chrono::milliseconds kWorkerLimit{5000};
 
-struct Button {
-  int id;
-  const char* word;
-};
-
-// The buttons of each MB_ type, in the order the box shows them.
-std::vector<Button> ButtonsOf(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "ok"}, {IDCANCEL, "cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "abort"}, {IDRETRY, "retry"}, {IDIGNORE, "ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "yes"}, {IDNO, "no"}, {IDCANCEL, "cancel"}};
-    case MB_YESNO: return {{IDYES, "yes"}, {IDNO, "no"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "retry"}, {IDCANCEL, "cancel"}};
-    default: return {{IDOK, "ok"}};
-  }
-}
-
-bool Offers(UINT type, int answer) {
-  for (const Button& b : ButtonsOf(type))
-    if (b.id == answer) return true;
-  return false;
-}
-
 }  // namespace
 
 bool ScriptRunner::Step() {
@@ -62,7 +39,7 @@ int ScriptRunner::AnswerMessageBox(const MessageBoxRequest& request) {
   if (!answers_.empty()) {
     QueuedAnswer next = answers_.front();
     answers_.pop_front();
-    if (Offers(request.type, next.answer)) {
+    if (MessageBoxOffers(request.type, next.answer)) {
       answer = next.answer;
       queued = true;
     } else {
@@ -138,24 +115,7 @@ void ScriptRunner::Power(bool on, int line) {
 }
 
 int AskPerson(const MessageBoxRequest& request) {
-  std::vector<Button> buttons = ButtonsOf(request.type);
-  int answer = buttons.front().id;
-  if (isatty(STDIN_FILENO)) {
-    std::string choices;
-    for (const Button& b : buttons) choices += (choices.empty() ? "" : "/") + std::string(b.word);
-    for (bool asking = true; asking;) {
-      std::fprintf(stderr, "[%s] %s (%s)? ", ToUtf8(request.caption).c_str(), ToUtf8(request.text).c_str(),
-                   choices.c_str());
-      std::fflush(stderr);
-      std::string reply;
-      if (!std::getline(std::cin, reply) || reply.empty()) break;
-      for (const Button& b : buttons)
-        if (reply == b.word || (reply.size() == 1 && reply[0] == b.word[0])) {
-          answer = b.id;
-          asking = false;
-        }
-    }
-  }
+  int answer = isatty(STDIN_FILENO) ? AskOnTerminal(request) : FirstButton(request.type);
   EmitMessageBox(request, answer, false);
   return answer;
 }

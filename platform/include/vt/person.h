@@ -30,6 +30,11 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 int FirstButton(UINT type);
 // "ok", "okcancel", "yesno", "yesnocancel", "retrycancel", "abortretryignore".
 std::string ButtonsName(UINT type);
+// Whether a box of the type has a button with the answer's id.
+bool MessageBoxOffers(UINT type, int answer);
+// Asks on the terminal (stderr, stdin) until one of the box's buttons is named;
+// an empty line or the end of input takes the first button.
+int AskOnTerminal(const MessageBoxRequest& request);
 
 // ---- File browsers ---------------------------------------------------------------
 struct FileBrowserRequest {
@@ -135,5 +140,10 @@ std::vector<ControlInfo> DescribeControls(HWND window);
 ControlInfo DescribeControl(HWND control);
 // Top-level windows, topmost first.
 std::vector<HWND> TopLevelWindows();
+
+// ---- Counting, for leak checks ---------------------------------------------------------
+// Windows that exist now, and open kernel handles (files, events, ...).
+size_t LiveWindowCount();
+size_t LiveKernelHandleCount();
 
 }  // namespace vt
