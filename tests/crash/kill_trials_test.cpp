@@ -196,7 +196,7 @@ class KillTrials : public ::testing::Test {
     Reg(kTodayKey, "Flags", "dword:02020000");
     Reg(kTodayKey, "RefreshRate", "dword:0001f405");
     Reg(kTodayKey, "ThemeFile", "string:\\Windows\\Vantalo\\default.xml");
-    Reg(kTodayKey, "TrayList", "string:\\Windows\\calc.exe|Calc|\\Windows\\pword.exe|Word|");
+    Reg(kTodayKey, "TrayList", "string:1\x1b\\Windows\\calc.exe\x1b" "0\x1b#4\x1b");
     Reg(kTodayKey, "PhoneFreeNumbers", "string:112;+49 30 1234567;");
     Reg(kTodayKey, "RowView0", "dword:00000001");
     Reg(kTodayKey, "Untouched", "binary:00ff10");
