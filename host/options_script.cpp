@@ -11,6 +11,7 @@
 #include "options_dump.h"
 #include "script_reader.h"
 #include "vt/device.h"
+#include "vt/draw_log.h"
 #include "vt/person.h"
 
 namespace host {
@@ -129,11 +130,19 @@ class ScriptRun {
         reopenWithoutRegistering_ = c.noRegister;
         return;
       case ScriptVerb::dump: return PerformDump(c);
-      case ScriptVerb::screenshot: return Error("screenshots are not available yet");
+      case ScriptVerb::screenshot: return PerformScreenshot(c);
       case ScriptVerb::wait:
         vt::AdvanceDeviceClock(static_cast<uint64_t>(std::llround(c.seconds * 1000)));
         return;
     }
+  }
+
+  // What the screen shows once every window waiting to be painted has painted.
+  void PerformScreenshot(const ScriptCommand& c) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+    std::string error;
+    if (!vt::WriteScreenPng(c.name, error)) Error(error);
   }
 
   void PerformTab(const ScriptCommand& c) {
