@@ -1,0 +1,378 @@
+// The registry strings the option pages parse, stored as another program may
+// have left them: at and past the read buffers, with a zero inside, without a
+// terminator, separators only, empty, or of another type. Each case is a file
+// of tests/malformed/registry_strings in the page-settings fuzz input form:
+// setting, value form, Flags, Flags2 (4 bytes each, little-endian), payload.
+// The dialog opens in-process with every page, the page must show what the
+// stored value allows, and OK must save what the page's rules say.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../options/recording_host.h"
+#include "options/settings_schema.h"
+#include "pages/tray_list.h"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_strings";
+
+// How a page shows a value: the text of an edit field, the entries of a list,
+// or of the "Omap Apps" list only the titles (the speed part depends on the
+// processor's speed table).
+enum class View { Field, List, AppTitles };
+
+struct ParsedValue {
+  LPCWSTR name;
+  PageKind page;
+  int control;
+  View view;
+};
+
+// By the fixture's first byte, numbered as the page-settings fuzz target does.
+const std::map<int, ParsedValue> kParsedValues = {
+    // byte  value                          page                  control  view
+    {0, {SettingName::TrayList, PageKind::TrayLaunch, 1093, View::List}},
+    {1, {SettingName::OmapAppSettings, PageKind::OmapApps, 1054, View::AppTitles}},
+    {2, {SettingName::PhoneFreeNumbers, PageKind::CallTimes, 1053, View::List}},
+    {8, {SettingName::ThemeFile, PageKind::Tools, 1003, View::Field}},
+    {9, {SettingName::ExportFile, PageKind::Tools, 1006, View::Field}},
+    {10, {SettingName::ExeOpName, PageKind::General, 1037, View::Field}},
+};
+
+// A value as the registry holds it.
+struct RawValue {
+  DWORD type;
+  std::vector<BYTE> bytes;
+  bool operator==(const RawValue&) const = default;
+};
+
+struct Fixture {
+  const ParsedValue* value;
+  DWORD flags, flags2;
+  RawValue stored;
+};
+
+std::vector<BYTE> ReadBytes(const fs::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  std::vector<BYTE> bytes;
+  if (!file) return bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<BYTE>(c));
+  std::fclose(file);
+  return bytes;
+}
+
+DWORD Le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
+
+// The forms of the fuzz target that these fixtures use.
+std::optional<Fixture> ParseFixture(const std::vector<BYTE>& file) {
+  if (file.size() < 10 || !kParsedValues.count(file[0])) return std::nullopt;
+  Fixture fixture{&kParsedValues.at(file[0]), Le32(&file[2]), Le32(&file[6]), {}};
+  std::vector<BYTE> payload(file.begin() + 10, file.end());
+  switch (file[1]) {
+    case 0:  // one character per byte, terminated
+      for (BYTE b : payload) fixture.stored.bytes.insert(fixture.stored.bytes.end(), {b, 0});
+      fixture.stored.bytes.insert(fixture.stored.bytes.end(), {0, 0});
+      fixture.stored.type = REG_SZ;
+      break;
+    case 1: fixture.stored = {REG_SZ, payload}; break;
+    case 2: fixture.stored = {REG_DWORD, payload}; break;
+    case 3: fixture.stored = {REG_BINARY, payload}; break;
+    default: return std::nullopt;
+  }
+  return fixture;
+}
+
+// What closing with OK leaves in the value.
+struct Saved {
+  enum Kind { Unchanged, Deleted, Text } kind;
+  std::u16string text;  // for Text: written as REG_SZ with its terminator
+};
+const Saved kUnchanged{Saved::Unchanged, {}};
+const Saved kDeleted{Saved::Deleted, {}};
+Saved Written(std::u16string text) { return {Saved::Text, std::move(text)}; }
+
+struct Case {
+  const char* fixture;
+  std::vector<std::u16string> shown;
+  Saved saved;
+  std::optional<bool> themeChanged = std::nullopt;  // Flags2 0x40000 after the save, where it matters
+  std::vector<std::u16string> notices = {};
+};
+
+using Texts = std::vector<std::u16string>;
+
+// The patterns of the fixture files.
+std::u16string Path(size_t chars) { return u"\\" + std::u16string(chars - 1, u'p'); }
+std::u16string Program(int i, size_t chars) {
+  char head[16];
+  std::snprintf(head, sizeof head, "\\P%02d", i % 100);
+  return std::u16string(head, head + 4) + std::u16string(chars - 4, u'q');
+}
+Texts Numbered(const char* format, int first, int count) {
+  Texts out;
+  for (int i = first; i < first + count; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, i);
+    out.emplace_back(text, text + std::char_traits<char>::length(text));
+  }
+  return out;
+}
+std::u16string Joined(const Texts& parts, std::u16string_view after) {
+  std::u16string out;
+  for (const std::u16string& part : parts) out += part + std::u16string(after);
+  return out;
+}
+// The TrayList fixtures: n programs of 100 characters stored active.
+Texts ActivePrograms(int n) {
+  Texts out;
+  for (int i = 0; i < n; ++i) out.push_back(u"[x] " + Program(i, 100));
+  return out;
+}
+std::u16string ActiveRecords(int n) {
+  std::u16string out;
+  for (int i = 0; i < n; ++i) out += u"1\x1b" + Program(i, 100) + u"\x1b";
+  return out;
+}
+Texts operator+(Texts a, const Texts& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Texts kDefaultTray = {u"[x] Phone", u"[x] WiFi", u"[x] BlueTooth", u"[_] DeviceLock", u"[_] DisplayOff"};
+const std::u16string kDefaultTrayStored = u"1\x1b#1\x1b" u"1\x1b#2\x1b" u"1\x1b#3\x1b" u"0\x1b#4\x1b" u"0\x1b#5\x1b";
+
+const Case kCases[] = {
+    // fixture                     shown                                  saved
+
+    // ExeOpName: an unreadable value leaves the field empty, and an empty field deletes it.
+    {"exe_op_name_1023", {Path(1023)}, kUnchanged},
+    {"exe_op_name_1024", {u""}, kDeleted},
+    {"exe_op_name_nul_inside", {u"\\Windows\\a.exe"}, Written(u"\\Windows\\a.exe")},
+    {"exe_op_name_unterminated", {u"\\Windows\\a.exe"}, Written(u"\\Windows\\a.exe")},
+    {"exe_op_name_empty", {u""}, kDeleted},
+    {"exe_op_name_dword", {u""}, kDeleted},
+    {"exe_op_name_binary", {u""}, kDeleted},
+
+    // ExportFile: an empty field leaves the value as it is.
+    {"export_file_1023", {Path(1023)}, kUnchanged},
+    {"export_file_1024", {u""}, kUnchanged},
+    {"export_file_nul_inside", {u"\\Windows\\a.exe"}, Written(u"\\Windows\\a.exe")},
+    {"export_file_unterminated", {u"\\Windows\\a.exe"}, Written(u"\\Windows\\a.exe")},
+    {"export_file_empty", {u""}, kUnchanged},
+    {"export_file_dword", {u""}, kUnchanged},
+    {"export_file_binary", {u""}, kUnchanged},
+
+    // ThemeFile: an unreadable value shows the default path, which is then
+    // written as a change; the stored text compared again is no change.
+    {"theme_file_1023", {Path(1023)}, kUnchanged, false},
+    {"theme_file_1024", {kDefaultThemeFile}, Written(kDefaultThemeFile), true},
+    {"theme_file_nul_inside", {u"\\Windows\\a.exe"}, kUnchanged, false},
+    {"theme_file_unterminated", {u"\\Windows\\a.exe"}, kUnchanged, false},
+    {"theme_file_separators", {u"\\\\\\\\"}, kUnchanged, false},
+    {"theme_file_empty", {u""}, kDeleted, true},
+    {"theme_file_dword", {kDefaultThemeFile}, Written(kDefaultThemeFile), true},
+    {"theme_file_binary", {kDefaultThemeFile}, Written(kDefaultThemeFile), true},
+
+    // OmapAppSettings: an unreadable or empty list is deleted. (The test host
+    // maps every speed to index 0, which the fixtures use throughout.)
+    {"omap_apps_1023", Numbered("App%05d", 1, 93), kUnchanged},
+    {"omap_apps_1024", {}, kDeleted},
+    {"omap_apps_separators", {}, kDeleted},
+    {"omap_apps_nul_inside", {u"Calendar"}, Written(u"0;Calendar;")},
+    {"omap_apps_unterminated", {u"Calendar"}, Written(u"0;Calendar;")},
+    {"omap_apps_empty", {}, kDeleted},
+    {"omap_apps_dword", {}, kDeleted},
+    {"omap_apps_binary", {}, kDeleted},
+
+    // PhoneFreeNumbers: empty pieces are empty entries; the joining stops
+    // after the entry that passes 993 characters.
+    {"phone_free_1023", Numbered("%07d", 1000000, 127),
+     Written(Joined(Numbered("%07d", 1000000, 125), u";"))},
+    {"phone_free_1024", {}, kDeleted},
+    {"phone_free_separators", {u"", u"", u"", u""}, Written(u";;;;")},
+    {"phone_free_nul_inside", {u"111"}, Written(u"111;")},
+    {"phone_free_unterminated", {u"111", u"222"}, Written(u"111;222;")},
+    {"phone_free_empty", {}, kDeleted},
+    {"phone_free_dword", {}, kDeleted},
+    {"phone_free_binary", {}, kDeleted},
+
+    // TrayList: read into 1048 characters, written in 1023; unreadable gives
+    // the built-in entries, an empty list deletes the value.
+    {"tray_list_1023", ActivePrograms(9) + Texts{u"[_] " + Program(9, 93)}, kUnchanged},
+    {"tray_list_1047", ActivePrograms(10) + Texts{u"[_] " + Program(10, 14)}, Written(ActiveRecords(9)),
+     std::nullopt, {u"2 launchers did not fit and were not saved!"}},
+    {"tray_list_1048", kDefaultTray, Written(kDefaultTrayStored)},
+    {"tray_list_separators", {}, kDeleted},
+    {"tray_list_nul_inside", {u"[x] Phone"}, Written(u"1\x1b#1\x1b")},
+    {"tray_list_unterminated", {u"[_] DeviceLock"}, Written(u"0\x1b#4\x1b")},
+    {"tray_list_empty", {}, kDeleted},
+    {"tray_list_dword", kDefaultTray, Written(kDefaultTrayStored)},
+    {"tray_list_binary", kDefaultTray, Written(kDefaultTrayStored)},
+};
+
+std::u16string Printable(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char escape[12];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      out += escape;
+    }
+  }
+  return {out.begin(), out.end()};
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::u16string printable = Printable(text);
+  return {printable.begin(), printable.end()};
+}
+
+class PageStringsTest : public OptionsDialogTest {
+ protected:
+  void SetUp() override {
+    OptionsDialogTest::SetUp();
+    PutFile("\\Windows\\ril.dll", "");  // the CallTimes page too
+  }
+  void TearDown() override {
+    OptionsDialogTest::TearDown();
+    host_.reset();
+  }
+
+  static void Store(LPCWSTR name, const RawValue& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, value.type, value.bytes.data(), static_cast<DWORD>(value.bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  static std::optional<RawValue> Stored(LPCWSTR name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    RawValue value{};
+    DWORD size = 0;
+    std::optional<RawValue> out;
+    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+      value.bytes.resize(size);
+      if (RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS)
+        out = value;
+    }
+    RegCloseKey(key);
+    return out;
+  }
+
+  static std::u16string FieldText(HWND page, int id) {
+    HWND field = GetDlgItem(page, id);
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(field)) + 1, u'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    return text;
+  }
+  static Texts ListTexts(HWND page, int id) {
+    Texts out;
+    const LRESULT count = SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      std::u16string text(static_cast<size_t>(SendDlgItemMessageW(page, id, LB_GETTEXTLEN, i, 0)) + 1, u'\0');
+      text.resize(static_cast<size_t>(
+          SendDlgItemMessageW(page, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+      out.push_back(std::move(text));
+    }
+    return out;
+  }
+  static Texts Shown(const ParsedValue& value) {
+    HWND page = PageWindow(value.page);
+    if (!page) return {u"<no page>"};
+    switch (value.view) {
+      case View::Field: return {FieldText(page, value.control)};
+      case View::List: return ListTexts(page, value.control);
+      case View::AppTitles: {
+        Texts titles;
+        for (const std::u16string& entry : ListTexts(page, value.control))
+          titles.push_back(entry.size() > 10 ? entry.substr(10) : u"<short entry " + entry + u">");
+        return titles;
+      }
+    }
+    return {};
+  }
+
+  // Stores the fixture's value, opens the dialog as the host would, checks
+  // the page, closes with OK and checks what was saved.
+  void Run(const Case& c) {
+    const std::vector<BYTE> file = ReadBytes(kFixtures / c.fixture);
+    const std::optional<Fixture> fixture = ParseFixture(file);
+    ASSERT_TRUE(fixture) << "missing or unusable fixture";
+    const ParsedValue& value = *fixture->value;
+
+    UseDevice(DeviceProfile{});
+    PutFile("\\Windows\\ril.dll", "");
+    Store(value.name, fixture->stored);
+    host_.reset();  // one host registered at a time
+    host_ = std::make_unique<RecordingHost>();
+    host_->omap = 1;
+    host_->storedFlags = fixture->flags;
+    host_->storedFlags2 = fixture->flags2;
+    ASSERT_TRUE(Open());
+
+    const Texts shown = Shown(value);
+    EXPECT_EQ(shown.size(), c.shown.size());
+    for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i)
+      EXPECT_EQ(shown[i], c.shown[i]) << "entry " << i << ": " << Narrow(shown[i]) << " vs " << Narrow(c.shown[i]);
+
+    SendMessageW(dialog_, WM_COMMAND, IDOK, 0);
+    const std::optional<RawValue> saved = Stored(value.name);
+    switch (c.saved.kind) {
+      case Saved::Unchanged: EXPECT_EQ(saved, fixture->stored) << "the value was rewritten"; break;
+      case Saved::Deleted: EXPECT_FALSE(saved) << "the value was kept"; break;
+      case Saved::Text: {
+        ASSERT_TRUE(saved) << "the value was deleted";
+        EXPECT_EQ(saved->type, static_cast<DWORD>(REG_SZ));
+        std::u16string text(saved->bytes.size() / 2, u'\0');
+        std::memcpy(text.data(), saved->bytes.data(), text.size() * 2);
+        EXPECT_EQ(Narrow(text), Narrow(c.saved.text + u'\0'));
+        break;
+      }
+    }
+    if (c.themeChanged) {
+      EXPECT_EQ((host_->storedFlags2 & Flags2Bit::ThemeChanged) != 0, *c.themeChanged) << "theme-changed mark";
+    }
+    Texts notices;
+    for (const RecordedBox& box : host_->boxes) notices.push_back(box.text);
+    EXPECT_EQ(notices, c.notices);
+  }
+
+  std::unique_ptr<RecordingHost> host_;
+};
+
+TEST_F(PageStringsTest, EachStoredFormLoadsWithinItsBufferAndSavesByThePageRules) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.fixture);
+    Run(c);
+  }
+}
+
+// Every file of the folder is a case above, and every case has its file.
+TEST(PageStringsCorpus, EveryFixtureHasItsCase) {
+  std::set<std::string> files, cases;
+  for (const auto& entry : fs::directory_iterator(kFixtures)) files.insert(entry.path().filename().string());
+  for (const Case& c : kCases) cases.insert(c.fixture);
+  EXPECT_EQ(files, cases);
+}
+
+}  // namespace
+}  // namespace vt::test
