@@ -256,11 +256,18 @@ void RenderTextLine(Target& target, int x, int y, const LOGFONTW& font, std::u16
   view.clip = Intersect(target.clip, clipOnSurface);
   if (IsEmpty(view.clip)) return;
   const int64_t baseline = int64_t{y} + m.ascent;
+  // A glyph reaches at most about a cell beyond its advance on either side.
+  const int64_t reach = int64_t{m.height} + m.maxCharWidth;
   int64_t pen = x;
   for (char16_t c : text) {
     // Past the clip's right edge nothing more can show.
     if (pen + target.origin.x > view.clip.right) break;
     Glyph scratch;
+    // Left of the clip only the advance counts: nothing is rendered there.
+    if (pen + target.origin.x + reach < view.clip.left) {
+      pen += CharAdvance(font, c);
+      continue;
+    }
     const Glyph* glyph = LoadGlyph(font, c, true, scratch);
     if (glyph) {
       if (!glyph->coverage.empty()) DrawCoverage(view, pen + glyph->left, baseline - glyph->top, *glyph, color);

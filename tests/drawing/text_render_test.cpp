@@ -164,6 +164,8 @@ TEST_F(TextRenderTest, NothingIsDrawnOutsideTheClip) {
     RECT rect;
     UINT format;
   };
+  // Right-aligned, most of a long line lies left of its box: only what shows is rendered.
+  const std::u16string longLine(2000, u'\u2588');
   const Case cases[] = {
       // text                                  height   rect                  format
       {u"a line far too long for its box", -11, {30, 20, 70, 40}, DT_SINGLELINE},
@@ -172,9 +174,10 @@ TEST_F(TextRenderTest, NothingIsDrawnOutsideTheClip) {
       {u"words that wrap onto many lines", -11, {30, 20, 80, 45}, DT_WORDBREAK},
       {u"\u2588", -3000, {30, 20, 90, 60}, DT_SINGLELINE | DT_VCENTER},  // beyond the glyph cache
       {u"\u2588", 4000, {30, 20, 90, 60}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+      {longLine.c_str(), -3000, {30, 20, 90, 60}, DT_SINGLELINE | DT_RIGHT | DT_VCENTER},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(vt::ToUtf8(c.text));
+    SCOPED_TRACE(vt::ToUtf8(std::u16string(c.text).substr(0, 40)));
     const Ink ink = Draw(c.text, c.height, FW_NORMAL, c.rect, c.format);
     ASSERT_TRUE(ink.any());
     EXPECT_TRUE(Within(ink.box, c.rect)) << ink.box.left << "," << ink.box.top << "," << ink.box.right << ","
