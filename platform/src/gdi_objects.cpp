@@ -7,6 +7,7 @@
 
 #include "gdi_internal.h"
 #include "vt/device.h"
+#include "vt/draw_log.h"
 
 namespace vt::gdi {
 namespace {
@@ -153,6 +154,13 @@ HBITMAP DefaultBitmap() {
 }
 
 }  // namespace vt::gdi
+
+size_t vt::LiveGdiObjectCount() {
+  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  size_t count = 0;
+  for (const gdi::Slot& slot : gdi::TheTable().slots) count += slot.object && !slot.stock ? 1 : 0;
+  return count;
+}
 
 using namespace vt::gdi;
 

@@ -3,6 +3,7 @@
 
 #include "handles_internal.h"
 #include "vt/kernel.h"
+#include "vt/person.h"
 
 namespace vt::kernel {
 namespace {
@@ -73,6 +74,12 @@ void NotifyStateChange() {
 }
 
 }  // namespace vt::kernel
+
+size_t vt::LiveKernelHandleCount() {
+  kernel::HandleTable& t = kernel::Table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  return t.objects.size();
+}
 
 extern "C" {
 

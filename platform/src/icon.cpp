@@ -5,6 +5,7 @@
 
 #include "icon_internal.h"
 #include "vt/gdi.h"
+#include "vt/draw_log.h"
 #include "vt/kernel.h"
 #include "vt/user.h"
 
@@ -24,6 +25,12 @@ IconTable& Icons() {
 }
 
 }  // namespace
+
+size_t LiveIconCount() {
+  IconTable& table = Icons();
+  std::lock_guard lock(table.mutex);
+  return table.icons.size();
+}
 
 HICON CreatePlatformIcon(IconImage image) {
   IconTable& table = Icons();

@@ -123,6 +123,8 @@ bool SameClassName(std::u16string_view a, std::u16string_view b) { return Equals
 
 }  // namespace vt::wm
 
+size_t vt::LiveWindowCount() { return vt::wm::Table().windows.size(); }
+
 using namespace vt::wm;
 
 extern "C" {

@@ -48,4 +48,9 @@ bool WriteBitmapPng(HBITMAP bitmap, const std::string& hostPath, std::string& er
 // them; null (with the loader's error code) for anything it refuses.
 HBITMAP DecodeBitmapBytes(std::span<const uint8_t> file);
 
+// GDI objects alive now (bitmaps, brushes, pens, fonts, DCs; stock objects
+// not counted) and icons not yet destroyed, for leak checks.
+size_t LiveGdiObjectCount();
+size_t LiveIconCount();
+
 }  // namespace vt
