@@ -30,7 +30,7 @@ struct ValuePage {
   bool atEnd = false;  // the key has no value after the page
   std::vector<vt::reg::ValueRecord> records;
 };
-constexpr size_t kPageValues = 64;
+constexpr size_t kPageValues = 256;
 
 struct OpenKey {
   KeyId id = 0;
