@@ -1,18 +1,12 @@
 // The registry strings the option pages parse, stored as another program may
-// have left them: at and past the read buffers, with a zero inside, without a
-// terminator, separators only, empty, or of another type. Each case is a file
-// of tests/malformed/registry_strings in the page-settings fuzz input form:
-// setting, value form, Flags, Flags2 (4 bytes each, little-endian), payload.
-// The dialog opens in-process with every page, the page must show what the
-// stored value allows, and OK must save what the page's rules say.
+// have left them (the files of tests/malformed/registry_strings): the dialog
+// opens in-process with every page, the page must show what the stored value
+// allows within its buffer, and OK must save what the page's rules say.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,80 +15,10 @@
 
 #include "../options/recording_host.h"
 #include "options/settings_schema.h"
-#include "pages/tray_list.h"
+#include "registry_string_fixtures.h"
 
 namespace vt::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kFixtures = fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_strings";
-
-// How a page shows a value: the text of an edit field, the entries of a list,
-// or of the "Omap Apps" list only the titles (the speed part depends on the
-// processor's speed table).
-enum class View { Field, List, AppTitles };
-
-struct ParsedValue {
-  LPCWSTR name;
-  PageKind page;
-  int control;
-  View view;
-};
-
-// By the fixture's first byte, numbered as the page-settings fuzz target does.
-const std::map<int, ParsedValue> kParsedValues = {
-    // byte  value                          page                  control  view
-    {0, {SettingName::TrayList, PageKind::TrayLaunch, 1093, View::List}},
-    {1, {SettingName::OmapAppSettings, PageKind::OmapApps, 1054, View::AppTitles}},
-    {2, {SettingName::PhoneFreeNumbers, PageKind::CallTimes, 1053, View::List}},
-    {8, {SettingName::ThemeFile, PageKind::Tools, 1003, View::Field}},
-    {9, {SettingName::ExportFile, PageKind::Tools, 1006, View::Field}},
-    {10, {SettingName::ExeOpName, PageKind::General, 1037, View::Field}},
-};
-
-// A value as the registry holds it.
-struct RawValue {
-  DWORD type;
-  std::vector<BYTE> bytes;
-  bool operator==(const RawValue&) const = default;
-};
-
-struct Fixture {
-  const ParsedValue* value;
-  DWORD flags, flags2;
-  RawValue stored;
-};
-
-std::vector<BYTE> ReadBytes(const fs::path& path) {
-  std::FILE* file = std::fopen(path.string().c_str(), "rb");
-  std::vector<BYTE> bytes;
-  if (!file) return bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<BYTE>(c));
-  std::fclose(file);
-  return bytes;
-}
-
-DWORD Le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-
-// The forms of the fuzz target that these fixtures use.
-std::optional<Fixture> ParseFixture(const std::vector<BYTE>& file) {
-  if (file.size() < 10 || !kParsedValues.count(file[0])) return std::nullopt;
-  Fixture fixture{&kParsedValues.at(file[0]), Le32(&file[2]), Le32(&file[6]), {}};
-  std::vector<BYTE> payload(file.begin() + 10, file.end());
-  switch (file[1]) {
-    case 0:  // one character per byte, terminated
-      for (BYTE b : payload) fixture.stored.bytes.insert(fixture.stored.bytes.end(), {b, 0});
-      fixture.stored.bytes.insert(fixture.stored.bytes.end(), {0, 0});
-      fixture.stored.type = REG_SZ;
-      break;
-    case 1: fixture.stored = {REG_SZ, payload}; break;
-    case 2: fixture.stored = {REG_DWORD, payload}; break;
-    case 3: fixture.stored = {REG_BINARY, payload}; break;
-    default: return std::nullopt;
-  }
-  return fixture;
-}
 
 // What closing with OK leaves in the value.
 struct Saved {
@@ -224,25 +148,6 @@ const Case kCases[] = {
     {"tray_list_binary", kDefaultTray, Written(kDefaultTrayStored)},
 };
 
-std::u16string Printable(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char escape[12];
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  return {out.begin(), out.end()};
-}
-
-std::string Narrow(const std::u16string& text) {
-  std::u16string printable = Printable(text);
-  return {printable.begin(), printable.end()};
-}
-
 class PageStringsTest : public OptionsDialogTest {
  protected:
   void SetUp() override {
@@ -252,30 +157,6 @@ class PageStringsTest : public OptionsDialogTest {
   void TearDown() override {
     OptionsDialogTest::TearDown();
     host_.reset();
-  }
-
-  static void Store(LPCWSTR name, const RawValue& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, name, 0, value.type, value.bytes.data(), static_cast<DWORD>(value.bytes.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-  static std::optional<RawValue> Stored(LPCWSTR name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    RawValue value{};
-    DWORD size = 0;
-    std::optional<RawValue> out;
-    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
-      value.bytes.resize(size);
-      if (RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS)
-        out = value;
-    }
-    RegCloseKey(key);
-    return out;
   }
 
   static std::u16string FieldText(HWND page, int id) {
@@ -314,14 +195,13 @@ class PageStringsTest : public OptionsDialogTest {
   // Stores the fixture's value, opens the dialog as the host would, checks
   // the page, closes with OK and checks what was saved.
   void Run(const Case& c) {
-    const std::vector<BYTE> file = ReadBytes(kFixtures / c.fixture);
-    const std::optional<Fixture> fixture = ParseFixture(file);
+    const std::optional<RegistryStringFixture> fixture = LoadRegistryStringFixture(c.fixture);
     ASSERT_TRUE(fixture) << "missing or unusable fixture";
     const ParsedValue& value = *fixture->value;
 
     UseDevice(DeviceProfile{});
     PutFile("\\Windows\\ril.dll", "");
-    Store(value.name, fixture->stored);
+    StoreSetting(value.name, fixture->stored);
     host_.reset();  // one host registered at a time
     host_ = std::make_unique<RecordingHost>();
     host_->omap = 1;
@@ -332,19 +212,17 @@ class PageStringsTest : public OptionsDialogTest {
     const Texts shown = Shown(value);
     EXPECT_EQ(shown.size(), c.shown.size());
     for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i)
-      EXPECT_EQ(shown[i], c.shown[i]) << "entry " << i << ": " << Narrow(shown[i]) << " vs " << Narrow(c.shown[i]);
+      EXPECT_EQ(shown[i], c.shown[i]) << "entry " << i << ": " << Printable(shown[i]) << " vs " << Printable(c.shown[i]);
 
     SendMessageW(dialog_, WM_COMMAND, IDOK, 0);
-    const std::optional<RawValue> saved = Stored(value.name);
+    const std::optional<RawValue> saved = StoredSetting(value.name);
     switch (c.saved.kind) {
       case Saved::Unchanged: EXPECT_EQ(saved, fixture->stored) << "the value was rewritten"; break;
       case Saved::Deleted: EXPECT_FALSE(saved) << "the value was kept"; break;
       case Saved::Text: {
         ASSERT_TRUE(saved) << "the value was deleted";
         EXPECT_EQ(saved->type, static_cast<DWORD>(REG_SZ));
-        std::u16string text(saved->bytes.size() / 2, u'\0');
-        std::memcpy(text.data(), saved->bytes.data(), text.size() * 2);
-        EXPECT_EQ(Narrow(text), Narrow(c.saved.text + u'\0'));
+        EXPECT_EQ(Printable(Units(saved->bytes)), Printable(c.saved.text + u'\0'));
         break;
       }
     }
@@ -368,8 +246,8 @@ TEST_F(PageStringsTest, EachStoredFormLoadsWithinItsBufferAndSavesByThePageRules
 
 // Every file of the folder is a case above, and every case has its file.
 TEST(PageStringsCorpus, EveryFixtureHasItsCase) {
-  std::set<std::string> files, cases;
-  for (const auto& entry : fs::directory_iterator(kFixtures)) files.insert(entry.path().filename().string());
+  const std::vector<std::string> names = RegistryStringFixtureNames();
+  std::set<std::string> files(names.begin(), names.end()), cases;
   for (const Case& c : kCases) cases.insert(c.fixture);
   EXPECT_EQ(files, cases);
 }
