@@ -360,12 +360,12 @@ TEST_F(OptionsCli, OversizedLanguageFileKeepsTheBuiltInTexts) {
   EXPECT_NE(run.err.find("VTLanguage.dll"), std::string::npos) << run.err;
 }
 
-TEST_F(OptionsCli, ScreenshotIsAnErrorForNow) {
+TEST_F(OptionsCli, ScreenshotWritesThePicture) {
   Init();
-  ToolRun run = Options("screenshot a.png\n");
-  EXPECT_EQ(run.exitCode, 1);
-  ASSERT_EQ(run.Of("error").size(), 1u);
-  EXPECT_NE(run.Of("error")[0]["message"].get<std::string>().find("not available"), std::string::npos);
+  ToolRun run = Options("screenshot " + dir_ + "/a.png\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.Of("error").empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/a.png"));
 }
 
 TEST_F(OptionsCli, BadUsage) {
