@@ -6,6 +6,7 @@
 // VT_MONKEY_SEED and VT_MONKEY_ACTIONS override the seed and the count;
 // VT_MONKEY_LOG prints every session's actions.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "device_fixture.h"
 #include "monkey_host.h"
@@ -51,13 +55,10 @@ unsigned EnvNumber(const char* name, unsigned fallback) {
   return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 0)) : fallback;
 }
 
-// Under the sanitizers every action costs several times more; the count
-// still gives at least 20,000 actions over the sixteen kinds.
-#if defined(__SANITIZE_ADDRESS__)
+constexpr int kImportButton = 1007;  // on the Tools page
+
+// At least 20,000 actions over the sixteen kinds, in every build.
 constexpr unsigned kActionsPerKind = 1300;
-#else
-constexpr unsigned kActionsPerKind = 1300;
-#endif
 
 // The host's template: the frame sizes it and adds the title bar's OK.
 constexpr VtDialogItem kHostItems[] = {
@@ -81,9 +82,23 @@ std::string Quote(std::u16string_view text) {
   return "\"" + utf8 + "\"";
 }
 
+class Monkey;
+// The monkey at work, for the crash report: a crash prints what a failed
+// check prints.
+Monkey* gCrashReport = nullptr;
+void PrintCrashReport();
+
 class Monkey {
  public:
-  Monkey(unsigned seed, const DeviceKind& kind) : rng_(seed), kind_(kind) {}
+  Monkey(unsigned seed, const DeviceKind& kind) : seed(seed), kindName(KindName(kind)), rng_(seed), kind_(kind) {}
+
+  std::string Report() const {
+    std::string text = "seed " + std::to_string(seed) + " (VT_MONKEY_SEED=" + std::to_string(seed) + "), device " +
+                       kindName + ", session " + std::to_string(sessions) + ", after " + std::to_string(performed) +
+                       " actions; the session's actions:\n";
+    for (const std::string& line : log) text += "  " + line + "\n";
+    return text;
+  }
 
   // Runs sessions until the action budget is spent; false on the first fault.
   bool Run(unsigned actions) {
@@ -99,6 +114,8 @@ class Monkey {
     return ok;
   }
 
+  unsigned seed = 0;
+  std::string kindName;
   std::string failure;
   std::vector<std::string> log;  // the current session's actions
   int sessions = 0;
@@ -338,7 +355,7 @@ class Monkey {
       ControlInfo c = Pick(controls);
       if (c.className == "button") {
         log.push_back("tap " + describe(c));
-        if (c.id == 1007 && page == PageWindow(PageKind::Tools)) importTried_ = true;
+        if (c.id == kImportButton && page == PageWindow(PageKind::Tools)) importTried_ = true;
         Tap(c.window);
       } else if (c.className == "edit" || (c.className == "combobox" && Chance(50))) {
         std::u16string text = RandomText();
@@ -363,9 +380,18 @@ class Monkey {
         Tap(c.window);
       }
     } else if (roll < 92) {
+      // Only what the control itself could send.
       ControlInfo c = Pick(controls);
-      static const std::vector<int> codes = {0, 1, 2, 4, 5, 7, 0x100, 0x200, 0x300};
-      int code = Pick(codes);
+      static const std::vector<int> buttonCodes = {BN_CLICKED};
+      static const std::vector<int> editCodes = {0x100 /* EN_SETFOCUS */, EN_KILLFOCUS, EN_CHANGE};
+      static const std::vector<int> listCodes = {1 /* SELCHANGE */, 2 /* DBLCLK */, 4 /* SETFOCUS */, LBN_KILLFOCUS};
+      static const std::vector<int> comboCodes = {1 /* SELCHANGE */, 3 /* SETFOCUS */, 4 /* KILLFOCUS */,
+                                                  5 /* EDITCHANGE */, CBN_DROPDOWN, 8 /* CLOSEUP */};
+      int code = Pick(c.className == "edit"       ? editCodes
+                      : c.className == "listbox"  ? listCodes
+                      : c.className == "combobox" ? comboCodes
+                                                  : buttonCodes);
+      if (c.id == kImportButton && page == PageWindow(PageKind::Tools)) importTried_ = true;
       log.push_back("notify " + describe(c) + " " + std::to_string(code));
       NotifyParent(c.window, code);
     } else if (roll < 97) {
@@ -408,6 +434,15 @@ class Monkey {
   int stalls_ = 0;
 };
 
+// Not async-signal-safe, but the process is going down anyway and the seed
+// is what matters.
+void PrintCrashReport() {
+  if (!gCrashReport) return;
+  std::string text = "crash in the monkey; " + gCrashReport->Report();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 class OptionsMonkey : public DeviceTest, public ::testing::WithParamInterface<DeviceKind> {};
 
 TEST_P(OptionsMonkey, RandomActionsLeakNothingAndSaveOnlyValuesInRange) {
@@ -442,15 +477,19 @@ TEST_P(OptionsMonkey, RandomActionsLeakNothingAndSaveOnlyValuesInRange) {
                                                         (kind.language ? 4 : 0) | (kind.large ? 8 : 0)));
   const unsigned actions = EnvNumber("VT_MONKEY_ACTIONS", kActionsPerKind);
   Monkey monkey(seed, kind);
+  gCrashReport = &monkey;
+  for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
+    std::signal(signal, [](int number) {
+      PrintCrashReport();
+      std::signal(number, SIG_DFL);
+      std::raise(number);
+    });
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(&PrintCrashReport);
+#endif
   bool ok = monkey.Run(actions);
-  if (!ok) {
-    std::string actionsText;
-    for (const std::string& line : monkey.log) actionsText += "  " + line + "\n";
-    ADD_FAILURE() << monkey.failure << "\nseed " << seed << " (VT_MONKEY_SEED=" << seed << "), device "
-                  << KindName(kind) << ", session " << monkey.sessions << ", after " << monkey.performed
-                  << " actions; the session's actions:\n"
-                  << actionsText;
-  }
+  gCrashReport = nullptr;
+  if (!ok) ADD_FAILURE() << monkey.failure << "\n" << monkey.Report();
   EXPECT_EQ(monkey.performed, actions);
 }
 
