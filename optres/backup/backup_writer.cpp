@@ -74,10 +74,9 @@ void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type,
   } else if (type == REG_DWORD) {
     DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
     std::memcpy(&value, data.data(), sizeof value);
-    WCHAR number[16] = {};
-    StringCchPrintfW(number, 16, u"dword:%.8x", value);
-    line += u"\"=";
-    line += number;
+    // As "%.8x" writes it: eight lower-case digits with leading zeros.
+    line += u"\"=dword:";
+    for (int shift = 28; shift >= 0; shift -= 4) line += u"0123456789abcdef"[(value >> shift) & 0xF];
     line += u'\n';
   }
 }
