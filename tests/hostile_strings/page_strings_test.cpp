@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../options/recording_host.h"
+#include "hostile_dialog.h"
 #include "options/settings_schema.h"
 #include "registry_string_fixtures.h"
 
@@ -111,8 +111,8 @@ const Case kCases[] = {
     {"theme_file_dword", {kDefaultThemeFile}, Written(kDefaultThemeFile), true},
     {"theme_file_binary", {kDefaultThemeFile}, Written(kDefaultThemeFile), true},
 
-    // OmapAppSettings: an unreadable or empty list is deleted. (The test host
-    // maps every speed to index 0, which the fixtures use throughout.)
+    // OmapAppSettings: an unreadable or empty list is deleted (the fixtures
+    // use speed index 0 throughout).
     {"omap_apps_1023", Numbered("App%05d", 1, 93), kUnchanged},
     {"omap_apps_1024", {}, kDeleted},
     {"omap_apps_separators", {}, kDeleted},
@@ -148,34 +148,8 @@ const Case kCases[] = {
     {"tray_list_binary", kDefaultTray, Written(kDefaultTrayStored)},
 };
 
-class PageStringsTest : public OptionsDialogTest {
+class PageStringsTest : public HostileDialogTest {
  protected:
-  void SetUp() override {
-    OptionsDialogTest::SetUp();
-    PutFile("\\Windows\\ril.dll", "");  // the CallTimes page too
-  }
-  void TearDown() override {
-    OptionsDialogTest::TearDown();
-    host_.reset();
-  }
-
-  static std::u16string FieldText(HWND page, int id) {
-    HWND field = GetDlgItem(page, id);
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(field)) + 1, u'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
-    return text;
-  }
-  static Texts ListTexts(HWND page, int id) {
-    Texts out;
-    const LRESULT count = SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      std::u16string text(static_cast<size_t>(SendDlgItemMessageW(page, id, LB_GETTEXTLEN, i, 0)) + 1, u'\0');
-      text.resize(static_cast<size_t>(
-          SendDlgItemMessageW(page, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
-      out.push_back(std::move(text));
-    }
-    return out;
-  }
   static Texts Shown(const ParsedValue& value) {
     HWND page = PageWindow(value.page);
     if (!page) return {u"<no page>"};
@@ -199,22 +173,16 @@ class PageStringsTest : public OptionsDialogTest {
     ASSERT_TRUE(fixture) << "missing or unusable fixture";
     const ParsedValue& value = *fixture->value;
 
-    UseDevice(DeviceProfile{});
-    PutFile("\\Windows\\ril.dll", "");
+    FreshDevice();
     StoreSetting(value.name, fixture->stored);
-    host_.reset();  // one host registered at a time
-    host_ = std::make_unique<RecordingHost>();
-    host_->omap = 1;
-    host_->storedFlags = fixture->flags;
-    host_->storedFlags2 = fixture->flags2;
-    ASSERT_TRUE(Open());
+    ASSERT_TRUE(OpenAll(fixture->flags, fixture->flags2));
 
     const Texts shown = Shown(value);
     EXPECT_EQ(shown.size(), c.shown.size());
     for (size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i)
       EXPECT_EQ(shown[i], c.shown[i]) << "entry " << i << ": " << Printable(shown[i]) << " vs " << Printable(c.shown[i]);
 
-    SendMessageW(dialog_, WM_COMMAND, IDOK, 0);
+    PressOk();
     const std::optional<RawValue> saved = StoredSetting(value.name);
     switch (c.saved.kind) {
       case Saved::Unchanged: EXPECT_EQ(saved, fixture->stored) << "the value was rewritten"; break;
@@ -229,12 +197,8 @@ class PageStringsTest : public OptionsDialogTest {
     if (c.themeChanged) {
       EXPECT_EQ((host_->storedFlags2 & Flags2Bit::ThemeChanged) != 0, *c.themeChanged) << "theme-changed mark";
     }
-    Texts notices;
-    for (const RecordedBox& box : host_->boxes) notices.push_back(box.text);
-    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(BoxTexts(), c.notices);
   }
-
-  std::unique_ptr<RecordingHost> host_;
 };
 
 TEST_F(PageStringsTest, EachStoredFormLoadsWithinItsBufferAndSavesByThePageRules) {

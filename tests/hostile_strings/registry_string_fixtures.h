@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,10 +52,20 @@ struct RawValue {
   bool operator==(const RawValue&) const = default;
 };
 
-struct RegistryStringFixture {
-  const ParsedValue* value;
+// The page-settings fuzz input: the value its first byte names, stored in the
+// form its second byte gives (none for a missing value), under these words.
+struct PageSettingsInput {
+  LPCWSTR name;
   DWORD flags, flags2;
-  RawValue stored;
+  std::optional<RawValue> stored;
+};
+
+// The settings by the input's first byte, as the fuzz target numbers them.
+inline constexpr LPCWSTR kPageSettingsInputNames[] = {
+    SettingName::TrayList,     SettingName::OmapAppSettings, SettingName::PhoneFreeNumbers,
+    SettingName::RefreshRate,  SettingName::CallTimesResets, SettingName::OmapClockSet,
+    SettingName::AutoScaleSet, SettingName::AutoScaleSet0,   SettingName::ThemeFile,
+    SettingName::ExportFile,   SettingName::ExeOpName,       SettingName::BackLight,
 };
 
 inline std::vector<BYTE> ReadFixtureBytes(const std::filesystem::path& path) {
@@ -70,25 +81,46 @@ inline DWORD FixtureLe32(const BYTE* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24;
 }
 
-// The fixture of that name, in the forms of the fuzz target these files use;
-// none when the file is missing or of another form.
-inline std::optional<RegistryStringFixture> LoadRegistryStringFixture(const std::string& name) {
-  const std::vector<BYTE> file = ReadFixtureBytes(kRegistryStringFixtures / name);
-  if (file.size() < 10 || !kParsedValues.count(file[0])) return std::nullopt;
-  RegistryStringFixture fixture{&kParsedValues.at(file[0]), FixtureLe32(&file[2]), FixtureLe32(&file[6]), {}};
+inline std::optional<PageSettingsInput> DecodePageSettingsInput(const std::vector<BYTE>& file) {
+  if (file.size() < 10) return std::nullopt;
+  PageSettingsInput input{kPageSettingsInputNames[file[0] % std::size(kPageSettingsInputNames)],
+                          FixtureLe32(&file[2]), FixtureLe32(&file[6]), RawValue{}};
   std::vector<BYTE> payload(file.begin() + 10, file.end());
-  switch (file[1]) {
+  RawValue& stored = *input.stored;
+  switch (file[1] % 6) {
     case 0:  // one character per byte, terminated
-      for (BYTE b : payload) fixture.stored.bytes.insert(fixture.stored.bytes.end(), {b, 0});
-      fixture.stored.bytes.insert(fixture.stored.bytes.end(), {0, 0});
-      fixture.stored.type = REG_SZ;
+      for (BYTE b : payload) stored.bytes.insert(stored.bytes.end(), {b, 0});
+      stored.bytes.insert(stored.bytes.end(), {0, 0});
+      stored.type = REG_SZ;
       break;
-    case 1: fixture.stored = {REG_SZ, payload}; break;
-    case 2: fixture.stored = {REG_DWORD, payload}; break;
-    case 3: fixture.stored = {REG_BINARY, payload}; break;
-    default: return std::nullopt;
+    case 1: stored = {REG_SZ, payload}; break;
+    case 2: stored = {REG_DWORD, payload}; break;
+    case 3: stored = {REG_BINARY, payload}; break;
+    case 4:  // one character per byte, "|" between the strings
+      for (BYTE b : payload) stored.bytes.insert(stored.bytes.end(), {b == '|' ? BYTE(0) : b, 0});
+      stored.bytes.insert(stored.bytes.end(), {0, 0, 0, 0});
+      stored.type = REG_MULTI_SZ;
+      break;
+    default: input.stored.reset();
   }
-  return fixture;
+  return input;
+}
+
+struct RegistryStringFixture {
+  const ParsedValue* value;  // the parsed string it sets
+  DWORD flags, flags2;
+  RawValue stored;
+};
+
+// The fixture of that name; none when the file is missing, missing its value
+// or sets a value no page parses as a string.
+inline std::optional<RegistryStringFixture> LoadRegistryStringFixture(const std::string& name) {
+  const std::optional<PageSettingsInput> input =
+      DecodePageSettingsInput(ReadFixtureBytes(kRegistryStringFixtures / name));
+  if (!input || !input->stored) return std::nullopt;
+  for (const auto& [byte, value] : kParsedValues)
+    if (value.name == input->name) return RegistryStringFixture{&value, input->flags, input->flags2, *input->stored};
+  return std::nullopt;
 }
 
 inline std::vector<std::string> RegistryStringFixtureNames() {
