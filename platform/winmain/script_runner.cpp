@@ -9,6 +9,7 @@
 
 #include "program_events.h"
 #include "vt/device.h"
+#include "vt/draw_log.h"
 #include "vt/program_runner.h"
 #include "vt/registry.h"
 
@@ -77,7 +78,7 @@ void ScriptRunner::Perform(const Command& command, int line) {
     case Verb::none: break;
     case Verb::answer: answers_.push_back(QueuedAnswer{command.answer, command.answerWord, line}); break;
     case Verb::wait: AdvanceDeviceClock(command.milliseconds); break;
-    case Verb::screenshot: EmitError(line, "screenshots are not available yet: " + command.file + " not written"); break;
+    case Verb::screenshot: Screenshot(command, line); break;
     case Verb::tap: Tap(command, line); break;
     case Verb::lock:
       if (FAILED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", command.lock)))
@@ -101,6 +102,14 @@ void ScriptRunner::Tap(const Command& command, int line) {
     return;
   }
   TapScreen(x, y);
+}
+
+// What the screen shows once every window waiting to be painted has painted.
+void ScriptRunner::Screenshot(const Command& command, int line) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+  std::string error;
+  if (!WriteScreenPng(command.file, error)) EmitError(line, error);
 }
 
 // The power button: every queue of the program that takes transitions gets

@@ -32,6 +32,7 @@ class ScriptRunner {
   bool RunLine();
   void Perform(const Command& command, int line);
   void Tap(const Command& command, int line);
+  void Screenshot(const Command& command, int line);
   void Power(bool on, int line);
 
   ScriptSource source_;

@@ -184,7 +184,7 @@ TEST_F(ScreenSaver, PowerOffStopsRepaintsAndPowerOnBringsItForward) {
 }
 
 TEST_F(ScreenSaver, ScriptLinesItCannotTakeAreReportedAndTheRunGoesOn) {
-  RunResult r = Run("# a comment\nbogus\npower sideways\ntap 240 10\nscreenshot shot.png\nwait -1\n\nwait 1\n");
+  RunResult r = Run("# a comment\nbogus\npower sideways\ntap 240 10\nscreenshot no-such-folder/shot.png\nwait -1\n\nwait 1\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<int> lines;
   for (const Json& e : OfKind(events_, "error")) lines.push_back(e["line"]);
