@@ -78,6 +78,23 @@ void FrameTotal(benchmark::State& state, const BenchTheme& theme) {
   Describe(state, theme.items, theme.input);
 }
 
+// The same frame without ApplyRowViews: what the layout steps cost beside the copy.
+void LayoutStepsTotal(benchmark::State& state, const BenchTheme& theme) {
+  Block& block = BlockOf(theme);
+  HostClassEntry table[kItemClassCount];
+  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
+  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
+  for (auto _ : state) {
+    std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
+    RebaseLayout(copy, table);
+    CompactLayout(copy);
+    StackRows(copy, 2);
+    benchmark::DoNotOptimize(copy->rowCount);
+    benchmark::ClobberMemory();
+  }
+  Describe(state, theme.items, theme.input);
+}
+
 void MemcpyFloor(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
   for (auto _ : state) {
@@ -112,6 +129,9 @@ void Register(BenchTheme theme) {
   benchmark::RegisterBenchmark(name("floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(name("floor:rowview-reads").c_str(), RowViewReads, theme)
       ->Unit(benchmark::kMicrosecond);
+  const std::string steps = theme.name + " without registry|" + theme.input + "|";
+  benchmark::RegisterBenchmark((steps + "total").c_str(), LayoutStepsTotal, theme)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((steps + "floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
 }
 
 const bool registered = [] {
