@@ -10,6 +10,10 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET ${VT_ARMHF_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${VT_ARMHF_TRIPLE})
+# qemu-user lets misaligned loads and stores pass where the device faults:
+# every misaligned access traps instead (no sanitizer runtime needed).
+set(CMAKE_C_FLAGS_INIT "-fsanitize=alignment -fsanitize-trap=alignment")
+set(CMAKE_CXX_FLAGS_INIT "-fsanitize=alignment -fsanitize-trap=alignment")
 # x86's GNU ld cannot link ARM objects; lld can.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld")
