@@ -157,10 +157,11 @@ void CompactLayout(ThemeLayout* layout) {
     if (RemoveEmptyItems(row, shift)) {
       row.viewCount = 0;
       shift = WrapAdd(shift, rowHeight);
+    } else {
+      // Filling reads only the row's own views, whose removal is done: one walk over the block.
+      FillHiddenCells(row);
     }
   }
-  for (int32_t r = 0; r < layout->rowCount; ++r)
-    if (rows[r].viewCount != 0) FillHiddenCells(rows[r]);
 }
 
 void StackRows(ThemeLayout* layout, int32_t extraPerLine) {
