@@ -1,5 +1,6 @@
 // The process heap and the local heap: one allocator behind both, so a block
 // freed through the other family is still freed correctly.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,9 +9,10 @@
 
 namespace {
 
-// Every block carries its requested size in front, kept 16-byte aligned, so
-// that HeapReAlloc can zero a grown tail.
-struct alignas(16) BlockHeader {
+// Every block carries its requested size in front, so that HeapReAlloc can
+// zero a grown tail. The header keeps malloc's own alignment, no more: a
+// larger one would misalign every block where malloc gives only 8 bytes.
+struct alignas(std::max_align_t) BlockHeader {
   size_t size;
 };
 constexpr size_t kHeader = sizeof(BlockHeader);

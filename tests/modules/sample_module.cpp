@@ -26,7 +26,7 @@ BOOL Entry(HINSTANCE module, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-constexpr VtModuleExport kExports[] = {
+const VtModuleExport kExports[] = {
     {7, reinterpret_cast<FARPROC>(&Answer)},
     {9, reinterpret_cast<FARPROC>(&Instance)},
 };
