@@ -47,7 +47,10 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
   pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
   pending.push_back(window->handle);
   if (window->style & WS_CLIPCHILDREN) return;
-  for (Window* child : window->children) {
+  // Children paint from the bottom of the z-order up: the first child is on
+  // top, as window hit-testing finds it first.
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+    Window* child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     RECT overlap;
     RECT inChild = area;

@@ -13,6 +13,36 @@ StaticState& StateOf(Window* w) {
   return std::any_cast<StaticState&>(w->control);
 }
 
+// Text statics break their lines between words to fit their width, as the
+// device's do; a word wider than the control keeps a line of its own.
+std::u16string WrapWords(const Canvas& canvas, std::u16string_view text, int width) {
+  std::u16string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u'\n', start);
+    std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? end : end - start);
+    std::u16string current;
+    for (size_t p = 0; p <= line.size();) {
+      size_t blank = line.find(u' ', p);
+      std::u16string_view word = line.substr(p, blank == std::u16string_view::npos ? blank : blank - p);
+      std::u16string joined = current.empty() ? std::u16string(word) : current + u' ' + std::u16string(word);
+      if (!current.empty() && TextWidth(canvas, joined) > width) {
+        out += current + u'\n';
+        current = std::u16string(word);
+      } else {
+        current = std::move(joined);
+      }
+      if (blank == std::u16string_view::npos) break;
+      p = blank + 1;
+    }
+    out += current;
+    if (end == std::u16string_view::npos) break;
+    out += u'\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 void Paint(Window* w, Canvas& canvas) {
   RECT box = ClientRect(w);
   DWORD kind = w->style & 0x1F;
@@ -23,7 +53,9 @@ void Paint(Window* w, Canvas& canvas) {
   FillBox(canvas, box, kPaper);
   if (kind == SS_ICON || kind == SS_BITMAP) return;
   Align align = kind == SS_CENTER ? Align::center : kind == SS_RIGHT ? Align::right : Align::left;
-  DrawLines(canvas, box, w->text, IsEnabled(w) ? kInk : kGrayed, align, (w->style & SS_CENTERIMAGE) != 0);
+  const bool wraps = kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT;
+  const std::u16string text = wraps ? WrapWords(canvas, w->text, box.right - box.left) : w->text;
+  DrawLines(canvas, box, text, IsEnabled(w) ? kInk : kGrayed, align, (w->style & SS_CENTERIMAGE) != 0);
 }
 
 }  // namespace

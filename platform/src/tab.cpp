@@ -21,6 +21,7 @@ struct TabState {
   int focus = -1;
   DWORD version = 0;
   DWORD itemSize = 0;
+  int first = 0;  // the first tab shown when the strip is wider than the control
 };
 
 TabState& StateOf(Window* w) {
@@ -32,14 +33,46 @@ int Scaled(int pixels) { return (pixels * Profile().dpi + 48) / 96; }
 int StripHeight() { return Scaled(20); }
 int Margin() { return Scaled(2); }
 
-// Tabs are as wide as their text in the system font, plus padding.
+// Tabs are as wide as their text in the system font, plus padding. A strip
+// wider than the control scrolls: it starts at the first tab shown, and two
+// arrow buttons at its right end move it by one tab.
+int TabWidth(const Tab& t) { return Scaled(12) + TextWidth(gdi::SystemFontDescription(), t.text); }
+int ArrowWidth() { return Scaled(13); }
+
+bool Overflows(Window* w) {
+  TabState& s = StateOf(w);
+  int total = 0;
+  for (const Tab& t : s.tabs) total += TabWidth(t);
+  return total > w->rect.right - w->rect.left;
+}
+
 RECT TabRect(Window* w, int index) {
   TabState& s = StateOf(w);
   int height = w->rect.bottom - w->rect.top;
   int left = 0;
-  for (int i = 0; i < index; ++i) left += Scaled(12) + Scaled(6) * static_cast<int>(s.tabs[static_cast<size_t>(i)].text.size());
-  int width = Scaled(12) + Scaled(6) * static_cast<int>(s.tabs[static_cast<size_t>(index)].text.size());
+  for (int i = std::min(s.first, index); i < std::max(s.first, index); ++i)
+    left += (index < s.first ? -1 : 1) * TabWidth(s.tabs[static_cast<size_t>(i)]);
+  int width = TabWidth(s.tabs[static_cast<size_t>(index)]);
   return RECT{left, height - StripHeight(), left + width, height};
+}
+
+// Where the tabs may show: the strip less its arrows when it scrolls.
+LONG StripRight(Window* w) {
+  LONG right = w->rect.right - w->rect.left;
+  return Overflows(w) ? right - 2 * ArrowWidth() : right;
+}
+
+// Scrolls the strip so that the selected tab shows whole.
+void ShowSelected(Window* w) {
+  TabState& s = StateOf(w);
+  if (!Overflows(w)) {
+    s.first = 0;
+    return;
+  }
+  s.first = std::clamp(s.first, 0, std::max(0, static_cast<int>(s.tabs.size()) - 1));
+  if (s.selected < 0) return;
+  if (s.selected < s.first) s.first = s.selected;
+  while (s.first < s.selected && TabRect(w, s.selected).right > StripRight(w)) ++s.first;
 }
 
 void Notify(Window* w, UINT code, LRESULT* answer) {
@@ -67,18 +100,40 @@ void SetItem(Tab& t, const TCITEMW& item) {
   if (item.mask & TCIF_STATE) t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
 }
 
+void DrawArrow(Canvas& canvas, RECT box, bool left, COLORREF ink) {
+  FillBox(canvas, box, kFace);
+  FrameBox(canvas, box, kInk);
+  const int half = std::max(2, static_cast<int>(box.bottom - box.top) / 4);
+  const int middle = (box.top + box.bottom) / 2, centre = (box.left + box.right) / 2;
+  // A triangle of vertical strokes, its point towards where the strip moves.
+  for (int i = 0; i < half; ++i) {
+    const int x = left ? centre - half / 2 + i : centre + half / 2 - i;
+    FillBox(canvas, RECT{x, middle - i, x + 1, middle + i + 1}, ink);
+  }
+}
+
 void Paint(Window* w, Canvas& canvas) {
   TabState& s = StateOf(w);
   RECT box = ClientRect(w);
   FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom}, kFace);
-  for (int i = 0; i < static_cast<int>(s.tabs.size()); ++i) {
+  const LONG right = StripRight(w);
+  for (int i = s.first; i < static_cast<int>(s.tabs.size()); ++i) {
     RECT r = TabRect(w, i);
-    if (r.left >= box.right) break;
+    if (r.left >= right) break;
+    r.right = std::min(r.right, right);
     if (i == s.selected) FillBox(canvas, r, kPaper);
     FrameBox(canvas, r, kInk);
     DrawLines(canvas, r, s.tabs[static_cast<size_t>(i)].text, kInk, Align::center, true);
   }
   FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom - StripHeight() + 1}, kInk);
+  if (Overflows(w)) {
+    const int count = static_cast<int>(s.tabs.size());
+    const bool more = count > 0 && TabRect(w, count - 1).right > right;
+    DrawArrow(canvas, RECT{right, box.bottom - StripHeight(), right + ArrowWidth(), box.bottom}, true,
+              s.first > 0 ? kInk : kGrayed);
+    DrawArrow(canvas, RECT{right + ArrowWidth(), box.bottom - StripHeight(), box.right, box.bottom}, false,
+              more ? kInk : kGrayed);
+  }
 }
 
 }  // namespace
@@ -98,6 +153,7 @@ bool TabSelect(Window* w, int index) {
   if (refused || !(w = Find(handle))) return true;
   StateOf(w).selected = index;
   StateOf(w).focus = index;
+  ShowSelected(w);
   InvalidateRect(handle, nullptr, TRUE);
   Notify(w, TCN_SELCHANGE, nullptr);
   return true;
@@ -154,6 +210,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       if (index < 0 || index >= count) return -1;
       int old = s.selected;
       s.selected = index;
+      ShowSelected(w);
       InvalidateRect(handle, nullptr, TRUE);
       return old;
     }
@@ -200,7 +257,15 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT: return PaintWith(handle, Paint);
     case WM_LBUTTONDOWN: {
       POINT p{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))), static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
-      for (int i = 0; i < count; ++i) {
+      const LONG right = StripRight(w);
+      if (p.x >= right && Overflows(w)) {
+        // The arrows move the strip by one tab, never past either end.
+        if (p.x < right + ArrowWidth()) s.first = std::max(0, s.first - 1);
+        else if (count > 0 && TabRect(w, count - 1).right > right) ++s.first;
+        InvalidateRect(handle, nullptr, TRUE);
+        return 0;
+      }
+      for (int i = s.first; i < count; ++i) {
         RECT r = TabRect(w, i);
         if (PtInRect(&r, p)) {
           TabSelect(w, i);
