@@ -165,13 +165,13 @@ Shown Show(DWORD type, const std::vector<BYTE>& data) {
 }
 
 // Parses TYPE:DATA as `set` takes it; false with a message for bad input.
-bool ParseData(const std::string& spec, DWORD& type, std::vector<BYTE>& bytes) {
-  size_t colon = spec.find(':');
-  std::string kind = spec.substr(0, colon);
-  std::string body = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
+bool ParseData(const std::string& written, DWORD& type, std::vector<BYTE>& bytes) {
+  size_t colon = written.find(':');
+  std::string kind = written.substr(0, colon);
+  std::string body = colon == std::string::npos ? std::string() : written.substr(colon + 1);
   const char* usage = "; write the data as dword:HEX, string:TEXT, expand:TEXT, multi:A|B or binary:HEX";
   if (colon == std::string::npos) {
-    host::Fail("data \"" + spec + "\" has no type" + usage);
+    host::Fail("data \"" + written + "\" has no type" + usage);
     return false;
   }
   if (kind == "dword") {

@@ -9,7 +9,7 @@ namespace {
 constexpr std::u16string_view kSpecFlags = u"-+ #0";
 constexpr std::u16string_view kSizePrefixes = u"hlLqjztI";
 
-// Returns the next conversion specification of text, from its '%' to its
+// Returns the next conversion of text, from its '%' to its
 // conversion character, and moves text past it; empty at the end.
 std::u16string_view NextConversion(std::u16string_view& text) {
   while (true) {
@@ -30,12 +30,12 @@ std::u16string_view NextConversion(std::u16string_view& text) {
       while (i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'*')) ++i;
     }
     while (i < text.size() && kSizePrefixes.find(text[i]) != std::u16string_view::npos) ++i;
-    // A '%' at the very end is a specification without a conversion: it still
+    // A '%' at the very end is a directive without a conversion: it still
     // differs from every complete one.
     size_t end = i < text.size() ? i + 1 : text.size();
-    std::u16string_view spec = text.substr(percent, end - percent);
+    std::u16string_view directive = text.substr(percent, end - percent);
     text.remove_prefix(end);
-    return spec;
+    return directive;
   }
 }
 

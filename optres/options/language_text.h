@@ -7,13 +7,13 @@
 // With a null builtIn the result is null when there is no translation.
 LPCWSTR LanguageText(INT id, LPCWSTR builtIn);
 
-// A text used as a format. The translation is taken only when its conversion
-// specifications are those of builtIn, in the same order; otherwise builtIn,
+// A text used as a format. The translation is taken only when its
+// conversions are those of builtIn, in the same order; otherwise builtIn,
 // so that a translation never makes a formatting call read an argument that
 // was not passed, or read one as another type.
 LPCWSTR LanguageFormat(INT id, LPCWSTR builtIn);
 
-// Whether two formats have the same conversion specifications in the same
+// Whether two formats have the same conversions in the same
 // order (flags, width, precision, size and conversion; "%%" is none).
 bool SameConversions(LPCWSTR format, LPCWSTR reference);
 

@@ -54,30 +54,30 @@ class Sink {
   uint64_t wanted_ = 0;
 };
 
-struct Spec {
+struct Directive {
   bool left = false, zero = false, plus = false, space = false, alt = false;
   int width = 0;
   int precision = -1;  // -1: none given
   enum class Size { Default, Short, Long, LongLong } size = Size::Default;
 };
 
-void PutPadded(Sink& sink, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
+void PutPadded(Sink& sink, const Directive& directive, std::u16string_view prefix, std::u16string_view body,
                uint64_t zeros) {
   uint64_t length = prefix.size() + zeros + body.size();
-  uint64_t pad = spec.width > 0 && static_cast<uint64_t>(spec.width) > length ? spec.width - length : 0;
-  if (!spec.left) sink.Put(u' ', pad);
+  uint64_t pad = directive.width > 0 && static_cast<uint64_t>(directive.width) > length ? directive.width - length : 0;
+  if (!directive.left) sink.Put(u' ', pad);
   sink.Put(prefix);
   sink.Put(u'0', zeros);
   sink.Put(body);
-  if (spec.left) sink.Put(u' ', pad);
+  if (directive.left) sink.Put(u' ', pad);
 }
 
-void PutInteger(Sink& sink, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper) {
+void PutInteger(Sink& sink, const Directive& directive, uint64_t magnitude, bool negative, unsigned base, bool upper) {
   char16_t digits[24];
   size_t n = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   // Precision 0 with the value 0 prints no digits, as C's printf does.
-  if (!(magnitude == 0 && spec.precision == 0)) {
+  if (!(magnitude == 0 && directive.precision == 0)) {
     do {
       digits[n++] = static_cast<char16_t>(set[magnitude % base]);
       magnitude /= base;
@@ -90,22 +90,22 @@ void PutInteger(Sink& sink, const Spec& spec, uint64_t magnitude, bool negative,
   size_t prefixLen = 0;
   if (base == 10) {
     if (negative) prefixBuf[prefixLen++] = u'-';
-    else if (spec.plus) prefixBuf[prefixLen++] = u'+';
-    else if (spec.space) prefixBuf[prefixLen++] = u' ';
-  } else if (spec.alt && n > 0 && !(n == 1 && digits[0] == u'0')) {
+    else if (directive.plus) prefixBuf[prefixLen++] = u'+';
+    else if (directive.space) prefixBuf[prefixLen++] = u' ';
+  } else if (directive.alt && n > 0 && !(n == 1 && digits[0] == u'0')) {
     prefixBuf[prefixLen++] = u'0';
     prefixBuf[prefixLen++] = upper ? u'X' : u'x';
   }
   std::u16string_view prefix(prefixBuf, prefixLen);
 
   uint64_t zeros = 0;
-  if (spec.precision >= 0) {
-    if (static_cast<uint64_t>(spec.precision) > n) zeros = spec.precision - n;
-  } else if (spec.zero && !spec.left && spec.width > 0) {
+  if (directive.precision >= 0) {
+    if (static_cast<uint64_t>(directive.precision) > n) zeros = directive.precision - n;
+  } else if (directive.zero && !directive.left && directive.width > 0) {
     uint64_t used = prefixLen + n;
-    if (static_cast<uint64_t>(spec.width) > used) zeros = spec.width - used;
+    if (static_cast<uint64_t>(directive.width) > used) zeros = directive.width - used;
   }
-  PutPadded(sink, spec, prefix, body, zeros);
+  PutPadded(sink, directive, prefix, body, zeros);
 }
 
 // A narrow text argument (%hs, %S): each byte is taken as its Latin-1 character.
@@ -127,13 +127,13 @@ void Format(Sink& sink, LPCWSTR format, va_list* args) {
       continue;
     }
     LPCWSTR start = p++;
-    Spec spec;
+    Directive directive;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'0') spec.zero = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'#') spec.alt = true;
+      if (*p == u'-') directive.left = true;
+      else if (*p == u'0') directive.zero = true;
+      else if (*p == u'+') directive.plus = true;
+      else if (*p == u' ') directive.space = true;
+      else if (*p == u'#') directive.alt = true;
       else break;
     }
     auto readNumber = [&p]() {
@@ -148,47 +148,47 @@ void Format(Sink& sink, LPCWSTR format, va_list* args) {
       ++p;
       int w = va_arg(*args, int);
       if (w < 0) {
-        spec.left = true;
+        directive.left = true;
         w = w == INT32_MIN ? INT32_MAX : -w;
       }
-      spec.width = w;
+      directive.width = w;
     } else {
-      spec.width = readNumber();
+      directive.width = readNumber();
     }
     if (*p == u'.') {
       ++p;
       if (*p == u'*') {
         ++p;
         int v = va_arg(*args, int);
-        spec.precision = v < 0 ? -1 : v;
+        directive.precision = v < 0 ? -1 : v;
       } else {
-        spec.precision = readNumber();
+        directive.precision = readNumber();
       }
     }
     if (*p == u'h') {
-      spec.size = Spec::Size::Short;
+      directive.size = Directive::Size::Short;
       ++p;
     } else if (*p == u'l') {
       ++p;
-      spec.size = Spec::Size::Long;
+      directive.size = Directive::Size::Long;
       if (*p == u'l') {
-        spec.size = Spec::Size::LongLong;
+        directive.size = Directive::Size::LongLong;
         ++p;
       }
     } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-      spec.size = Spec::Size::LongLong;
+      directive.size = Directive::Size::LongLong;
       p += 3;
     }
 
     auto signedArg = [&]() -> int64_t {
-      if (spec.size == Spec::Size::LongLong) return va_arg(*args, long long);
+      if (directive.size == Directive::Size::LongLong) return va_arg(*args, long long);
       int v = va_arg(*args, int);
-      return spec.size == Spec::Size::Short ? static_cast<int16_t>(v) : v;
+      return directive.size == Directive::Size::Short ? static_cast<int16_t>(v) : v;
     };
     auto unsignedArg = [&]() -> uint64_t {
-      if (spec.size == Spec::Size::LongLong) return va_arg(*args, unsigned long long);
+      if (directive.size == Directive::Size::LongLong) return va_arg(*args, unsigned long long);
       unsigned v = va_arg(*args, unsigned);
-      return spec.size == Spec::Size::Short ? static_cast<uint16_t>(v) : v;
+      return directive.size == Directive::Size::Short ? static_cast<uint16_t>(v) : v;
     };
 
     char16_t conv = *p;
@@ -197,43 +197,43 @@ void Format(Sink& sink, LPCWSTR format, va_list* args) {
       case u'i': {
         int64_t v = signedArg();
         uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        PutInteger(sink, spec, magnitude, v < 0, 10, false);
+        PutInteger(sink, directive, magnitude, v < 0, 10, false);
         break;
       }
       case u'u':
-        PutInteger(sink, spec, unsignedArg(), false, 10, false);
+        PutInteger(sink, directive, unsignedArg(), false, 10, false);
         break;
       case u'x':
       case u'X':
-        PutInteger(sink, spec, unsignedArg(), false, 16, conv == u'X');
+        PutInteger(sink, directive, unsignedArg(), false, 16, conv == u'X');
         break;
       case u'p': {
-        Spec ptr = spec;
+        Directive ptr = directive;
         ptr.precision = 8;
         PutInteger(sink, ptr, reinterpret_cast<uintptr_t>(va_arg(*args, void*)), false, 16, true);
         break;
       }
       case u'c': {
         int v = va_arg(*args, int);
-        char16_t c = spec.size == Spec::Size::Short ? static_cast<char16_t>(static_cast<unsigned char>(v))
+        char16_t c = directive.size == Directive::Size::Short ? static_cast<char16_t>(static_cast<unsigned char>(v))
                                                     : static_cast<char16_t>(v);
-        Spec chr = spec;
+        Directive chr = directive;
         chr.zero = false;
         PutPadded(sink, chr, {}, std::u16string_view(&c, 1), 0);
         break;
       }
       case u's':
       case u'S': {
-        Spec str = spec;
+        Directive str = directive;
         str.zero = false;
-        if (conv == u'S' || spec.size == Spec::Size::Short) {
-          std::u16string wide = Widen(va_arg(*args, const char*), spec.precision);
+        if (conv == u'S' || directive.size == Directive::Size::Short) {
+          std::u16string wide = Widen(va_arg(*args, const char*), directive.precision);
           PutPadded(sink, str, {}, wide, 0);
         } else {
           LPCWSTR s = va_arg(*args, LPCWSTR);
           if (!s) s = u"(null)";
           size_t n = 0;
-          while (s[n] && (spec.precision < 0 || n < static_cast<size_t>(spec.precision))) ++n;
+          while (s[n] && (directive.precision < 0 || n < static_cast<size_t>(directive.precision))) ++n;
           PutPadded(sink, str, {}, std::u16string_view(s, n), 0);
         }
         break;
