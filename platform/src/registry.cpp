@@ -187,6 +187,36 @@ LONG Guarded(Body&& body) noexcept {
   }
 }
 
+// The common start of a call on a key: the hive locked and open, the handle
+// resolved; then body(key) under the lock.
+template <class Body>
+LONG OnKey(HKEY key, Body&& body) noexcept {
+  return Guarded([&]() -> LONG {
+    auto lock = vt::reg::HiveLock();
+    LONG rc = vt::reg::OpenHive();
+    if (rc != ERROR_SUCCESS) return rc;
+    OpenKey* open = Resolve(key);
+    if (!open) return ERROR_INVALID_HANDLE;
+    return body(*open);
+  });
+}
+
+// A change of the hive: body(key) under the lock, then, with the lock
+// released, the notifications the change causes.
+template <class Body>
+LONG ChangeKey(HKEY key, Body&& body) noexcept {
+  LONG rc = OnKey(key, [&](OpenKey& open) -> LONG {
+    LONG changed = body(open);
+    if (changed == ERROR_SUCCESS) ++Handles().writes;
+    return changed;
+  });
+  if (rc != ERROR_SUCCESS) return rc;
+  return Guarded([]() -> LONG {
+    vt::reg::NotifyAfterWrite();
+    return ERROR_SUCCESS;
+  });
+}
+
 }  // namespace
 
 namespace vt::reg {
@@ -254,12 +284,9 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD dataBytes) {
-  return Guarded([&]() -> LONG {
-    auto lock = vt::reg::HiveLock();
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* open = Resolve(key);
-    if (!open) return ERROR_INVALID_HANDLE;
+  return OnKey(key, [&](OpenKey& target) -> LONG {
+    OpenKey* open = &target;
+    LONG rc = ERROR_SUCCESS;
     if (reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
     vt::reg::ValueRecord value;
     if ((rc = vt::reg::ReadValue(open->id, ValueName(valueName), value)) != ERROR_SUCCESS) return rc;
@@ -269,31 +296,18 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD typ
 }
 
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes) {
-  return Guarded([&]() -> LONG {
-    {
-      auto lock = vt::reg::HiveLock();
-      LONG rc = vt::reg::OpenHive();
-      if (rc != ERROR_SUCCESS) return rc;
-      OpenKey* open = Resolve(key);
-      if (!open) return ERROR_INVALID_HANDLE;
-      if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
-      std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
-      if ((rc = vt::reg::WriteValue(open->id, ValueName(valueName), type, bytes)) != ERROR_SUCCESS) return rc;
-      ++Handles().writes;
-    }
-    vt::reg::NotifyAfterWrite();
-    return ERROR_SUCCESS;
+  return ChangeKey(key, [&](OpenKey& open) -> LONG {
+    if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
+    std::span<const BYTE> bytes(data ? data : reinterpret_cast<const BYTE*>(""), data ? dataBytes : 0);
+    return vt::reg::WriteValue(open.id, ValueName(valueName), type, bytes);
   });
 }
 
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
                    LPBYTE data, LPDWORD dataBytes) {
-  return Guarded([&]() -> LONG {
-    auto lock = vt::reg::HiveLock();
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* open = Resolve(key);
-    if (!open) return ERROR_INVALID_HANDLE;
+  return OnKey(key, [&](OpenKey& target) -> LONG {
+    OpenKey* open = &target;
+    LONG rc = ERROR_SUCCESS;
     if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
     const vt::reg::ValueRecord* found = nullptr;
     if ((rc = PageValue(*open, index, found)) != ERROR_SUCCESS) return rc;
@@ -306,12 +320,9 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameCha
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD keyClassChars, FILETIME* lastWrite) {
-  return Guarded([&]() -> LONG {
-    auto lock = vt::reg::HiveLock();
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* open = Resolve(key);
-    if (!open) return ERROR_INVALID_HANDLE;
+  return OnKey(key, [&](OpenKey& target) -> LONG {
+    OpenKey* open = &target;
+    LONG rc = ERROR_SUCCESS;
     if (!name || !nameChars || reserved) return ERROR_INVALID_PARAMETER;
     vt::reg::SubkeyRecord subkey;
     Cursor& cursor = open->subkeys;
@@ -335,40 +346,20 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWOR
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  return Guarded([&]() -> LONG {
-    {
-      auto lock = vt::reg::HiveLock();
-      LONG rc = vt::reg::OpenHive();
-      if (rc != ERROR_SUCCESS) return rc;
-      OpenKey* open = Resolve(key);
-      if (!open) return ERROR_INVALID_HANDLE;
-      if ((rc = vt::reg::RemoveValue(open->id, ValueName(valueName))) != ERROR_SUCCESS) return rc;
-      ++Handles().writes;
-    }
-    vt::reg::NotifyAfterWrite();
-    return ERROR_SUCCESS;
-  });
+  return ChangeKey(key, [&](OpenKey& open) -> LONG { return vt::reg::RemoveValue(open.id, ValueName(valueName)); });
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  return Guarded([&]() -> LONG {
-    {
-      auto lock = vt::reg::HiveLock();
-      LONG rc = vt::reg::OpenHive();
-      if (rc != ERROR_SUCCESS) return rc;
-      OpenKey* base = Resolve(key);
-      if (!base) return ERROR_INVALID_HANDLE;
-      if (!subKey) return ERROR_INVALID_PARAMETER;
-      std::vector<std::u16string_view> names;
-      if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
-      KeyId id = 0;
-      if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
-      if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
-      if ((rc = vt::reg::DeleteKeyTree(id)) != ERROR_SUCCESS) return rc;
-      ++Handles().writes;
-    }
-    vt::reg::NotifyAfterWrite();
-    return ERROR_SUCCESS;
+  return ChangeKey(key, [&](OpenKey& target) -> LONG {
+    OpenKey* base = &target;
+    LONG rc = ERROR_SUCCESS;
+    if (!subKey) return ERROR_INVALID_PARAMETER;
+    std::vector<std::u16string_view> names;
+    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
+    KeyId id = 0;
+    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+    if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
+    return vt::reg::DeleteKeyTree(id);
   });
 }
 
