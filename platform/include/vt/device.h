@@ -53,6 +53,7 @@ void SetEventSink(EventSink sink);
 void EmitEvent(const std::string& jsonLine);
 
 // Converts between the device's UTF-16 texts and UTF-8.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 std::string ToUtf8(const char16_t* text);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
