@@ -8,6 +8,7 @@
 #include "backup/backup_file.h"
 #include "backup/backup_limits.h"
 #include "backup/backup_sections.h"
+#include "backup/backup_temp_name.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ bool WriteLine(HANDLE file, std::u16string_view line) {
   return bytes && WriteBytes(file, *bytes);
 }
 
+// Eight lower-case hex digits with leading zeros, as "%.8x" writes them.
+void AppendHex(std::u16string& text, DWORD value) {
+  for (int shift = 28; shift >= 0; shift -= 4) text += u"0123456789abcdef"[(value >> shift) & 0xF];
+}
+
 // A text as the device's %s takes it: up to its first zero character.
 std::u16string_view UpToZero(const WCHAR* text, size_t maxChars) {
   size_t n = 0;
@@ -74,9 +80,8 @@ void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type,
   } else if (type == REG_DWORD) {
     DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
     std::memcpy(&value, data.data(), sizeof value);
-    // As "%.8x" writes it: eight lower-case digits with leading zeros.
     line += u"\"=dword:";
-    for (int shift = 28; shift >= 0; shift -= 4) line += u"0123456789abcdef"[(value >> shift) & 0xF];
+    AppendHex(line, value);
     line += u'\n';
   }
 }
@@ -96,22 +101,17 @@ bool WriteKeyLine(HANDLE file, const BackupSection& section) {
   return WriteLine(file, line);
 }
 
-// The backup path, or the name of a fresh file beside it; empty when none can
-// be formed within MAX_PATH.
-std::u16string TempNameBeside(std::u16string_view target, int attempt) {
-  size_t slash = target.rfind(u'\\');
-  std::u16string name(slash == std::u16string_view::npos ? std::u16string_view() : target.substr(0, slash + 1));
-  name += u"~vtbackup";
-  for (char c : std::to_string(attempt)) name += static_cast<char16_t>(c);
-  name += u".tmp";
-  return name.size() < static_cast<size_t>(MAX_PATH) ? name : std::u16string();
-}
-
+// CREATE_NEW never takes over a file that is there, ours or anyone's; a name
+// that is taken (a leftover of a dead process that had this id) is stepped over.
+// Leftovers are not removed: with share modes that hold only within a process,
+// nothing proves that the writer of one is dead rather than about to move it.
 bool CreateTempBeside(std::u16string_view target, TempFile& temp) {
-  for (int attempt = 1; attempt <= 100; ++attempt) {
-    std::u16string name = TempNameBeside(target, attempt);
+  constexpr int kMaxAttempts = 100;
+  const std::u16string targetText(target);
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    std::u16string name = BackupTempName(target, TakeBackupTempNumber());
     if (name.empty()) return false;
-    if (lstrcmpiW(name.c_str(), std::u16string(target).c_str()) == 0) continue;  // never the backup itself
+    if (lstrcmpiW(name.c_str(), targetText.c_str()) == 0) continue;  // never the backup itself
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <map>
 #include <string>
 
 #include <sys/resource.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup_file.h"
+#include "backup/backup_temp_name.h"
 #include "backup_test_helpers.h"
 #include "device_fixture.h"
 
@@ -166,6 +168,67 @@ TEST_F(BackupWriterTest, BackupNamedLikeATemporaryFile) {
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\"Enabled\"=dword:00000001\n\n");
   EXPECT_EQ(ReadHostFile(HostPath("\\~vtbackup2.tmp")), "someone else's");
   EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Windows", "~vtbackup1.tmp", "~vtbackup2.tmp"}));
+}
+
+// Temporaries that killed saves left behind, of the old numbered names and of
+// the names this process would pick next, never make a save fail; neither
+// they nor a user's file of such a name are touched.
+class LeftoverTemporariesTest : public BackupWriterTest {
+ protected:
+  static std::string OwnTempName(DWORD number) {
+    return vt::ToUtf8(BackupTempName(u"\\Vantalo.reg", number)).substr(1);
+  }
+  // Puts leftovers in the root folder; returns every name there besides Windows.
+  std::map<std::string, std::string> PutLeftovers(DWORD ownFrom, DWORD ownCount) {
+    std::map<std::string, std::string> files;
+    for (int n = 0; n <= 150; ++n) files["~vtbackup" + std::to_string(n) + ".tmp"] = "[HKEY_LOCAL_MACHINE\\";
+    files["~vtbackup0.tmp"] = "the user's own";
+    files["~vtbackup-00000001-00000000.tmp"] = "another process";
+    for (DWORD k = 0; k < ownCount; ++k) files[OwnTempName(ownFrom + k)] = "killed writer " + std::to_string(k);
+    for (const auto& [name, bytes] : files) PutFile("\\" + name, bytes);
+    files["Vantalo.reg"] = "previous\n";
+    PutFile("\\Vantalo.reg", "previous\n");
+    return files;
+  }
+  // Exactly these entries in the root folder, each with its bytes.
+  void ExpectFolderHolds(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> names{"Windows"};
+    for (const auto& [name, bytes] : files) {
+      names.push_back(name);
+      if (!std::filesystem::is_directory(HostPath("\\" + name))) {
+        EXPECT_EQ(ReadHostFile(HostPath("\\" + name)), bytes) << name;
+      }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderEntries(HostPath("\\")), names);
+  }
+};
+
+TEST_F(LeftoverTemporariesTest, SaveStepsOverThemAndLeavesThemAlone) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  // The names the save tries first are all taken, the last of them by a folder.
+  const DWORD next = TakeBackupTempNumber() + 1;
+  auto files = PutLeftovers(next - 10, 60);
+  const std::string folder = OwnTempName(next + 49);
+  ASSERT_TRUE(DeleteFileW(vt::FromUtf8("\\" + folder).c_str()));
+  ASSERT_TRUE(CreateDirectoryW(vt::FromUtf8("\\" + folder).c_str(), nullptr));
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                     "\"Enabled\"=dword:00000001\n\n");
+  files["Vantalo.reg"] = Saved();
+  ExpectFolderHolds(files);
+  // A later save of the same process goes on with fresh names.
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  ExpectFolderHolds(files);
+}
+
+// Should every name the tries reach be taken, the save gives up rather than
+// loop or take one over, and the previous backup stays.
+TEST_F(LeftoverTemporariesTest, TriesAreBounded) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  auto files = PutLeftovers(TakeBackupTempNumber() + 1, 400);
+  EXPECT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 0);
+  ExpectFolderHolds(files);
 }
 
 TEST_F(BackupWriterTest, PathInAMissingFolderFails) {

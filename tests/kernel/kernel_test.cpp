@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +26,12 @@ TEST(Heap, ReAllocZeroesTheGrownTailAndKeepsTheBlockOnFailure) {
   EXPECT_EQ(block[3], 0xAB);
   for (int i = 4; i < 64; ++i) ASSERT_EQ(block[i], 0) << i;
 
-  EXPECT_EQ(HeapReAlloc(heap, 0, block, 0x7FFFFFF0u), nullptr);  // refused, old block still valid
+  // Sizes the heap refuses itself, whatever the allocator below could give: past
+  // the device's 2 GB limit, and sizes that wrap once the block header is added.
+  for (size_t huge : {size_t{0x80000000u}, SIZE_MAX - 7, SIZE_MAX}) {
+    EXPECT_EQ(HeapReAlloc(heap, 0, block, huge), nullptr) << huge;  // refused, old block still valid
+    EXPECT_EQ(HeapAlloc(heap, 0, huge), nullptr) << huge;
+  }
   EXPECT_EQ(HeapReAlloc(heap, HEAP_REALLOC_IN_PLACE_ONLY, block, 128), nullptr);
   EXPECT_EQ(block[3], 0xAB);
   EXPECT_EQ(HeapSize(heap, 0, block), 64u);
