@@ -1,8 +1,10 @@
 // The text renderer: font metrics, advances and glyph drawing with FreeType.
 // DejaVu Sans stands in for every face the device has ("Tahoma", the system
-// font); a weight of FW_SEMIBOLD or more takes its bold cut. The faces are
-// opened once per process, on first use; advances and rendered glyphs are
-// cached per face, size and character, so measuring costs a table look-up.
+// font); a weight of FW_SEMIBOLD or more takes its bold cut. DejaVu is much
+// wider than Tahoma, so its glyphs are set narrower (see kNarrowing): the
+// device's layouts were made for Tahoma's widths. The faces are opened once
+// per process, on first use; advances and rendered glyphs are cached per
+// face, size and character, so measuring costs a table look-up.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -28,6 +30,12 @@ constexpr int kDefaultCharHeight = 12;
 // when it holds this many entries, so that no text can make it grow without end.
 constexpr int kMaxCachedGlyphSize = 128;
 constexpr size_t kMaxCachedGlyphs = 16384;
+// Horizontal size of the glyphs relative to their height, in percent: DejaVu
+// Sans averages about 0.56 em over a to z, Tahoma about 0.48. FreeType rounds
+// the resulting horizontal pixel size to a whole number (the face asks for
+// integer scaling), so the factor is 9/11 at 11 pixels and 19/22 at 22;
+// measuring and drawing share the hinted advances, so they always agree.
+constexpr int64_t kNarrowing = 85;
 
 constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -123,7 +131,8 @@ bool UseSize(FT_Face face, int64_t em64) {
   Faces& faces = TheFaces();
   int64_t& current = face == faces.bold ? faces.boldEm64 : faces.regularEm64;
   if (current == em64) return true;
-  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em64), 72, 72) != 0) {
+  const int64_t width64 = std::max<int64_t>(64, em64 * kNarrowing / 100);
+  if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(width64), static_cast<FT_F26Dot6>(em64), 72, 72) != 0) {
     current = 0;
     return false;
   }
@@ -229,8 +238,8 @@ FontMetrics MeasureFont(const LOGFONTW& font) {
   if (face) {
     // GDI's average width is that of the lower-case x in a Latin face.
     m.aveCharWidth = std::max(1, CharAdvance(font, u'x'));
-    m.maxCharWidth = std::max(m.aveCharWidth, static_cast<int>(face->max_advance_width * size.em64 /
-                                                                (64 * std::max<int64_t>(1, face->units_per_EM))));
+    m.maxCharWidth = std::max(m.aveCharWidth, static_cast<int>(face->max_advance_width * size.em64 * kNarrowing /
+                                                                (6400 * std::max<int64_t>(1, face->units_per_EM))));
   } else {
     m.aveCharWidth = EstimatedAdvance(font);
     m.maxCharWidth = m.aveCharWidth * 2;
