@@ -1,7 +1,8 @@
 // WriteBackupFile and ReadBackupFile for a Today item key of 10, 1,000 and
-// 5,000 values and for a 200,000-byte file. The floor is SQLite reading the
-// same rows of the hive in one statement; beside the reader, SQLite writing
-// them with one commit each, the least that a durable write per value costs.
+// 5,000 values and for a 200,000-byte file. The writer's floor is SQLite
+// reading the same rows of the hive in one statement; the reader's (an
+// import, which writes) is SQLite writing the same rows in one transaction,
+// with the read and a commit per value beside it for comparison.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -74,6 +75,11 @@ void CommitFloor(benchmark::State& state, int64_t n) {
   Describe(state, n, Values(n));
 }
 
+void OneCommitFloor(benchmark::State& state, int64_t n) {
+  CommitRowsOnce(state, n);
+  Describe(state, n, Values(n));
+}
+
 // The largest file the reader takes: 200,000 bytes of value lines into the
 // Today item key, which holds only them.
 int64_t LargestFileValues() {
@@ -116,6 +122,11 @@ void LargestCommitFloor(benchmark::State& state) {
   Describe(state, kLargestFile, "200000-byte file");
 }
 
+void LargestOneCommitFloor(benchmark::State& state) {
+  CommitRowsOnce(state, LargestFileValues());
+  Describe(state, kLargestFile, "200000-byte file");
+}
+
 const bool registered = [] {
   for (int64_t n : {10, 1000, 5000}) {
     const std::string input = "|" + Values(n) + "|";
@@ -128,14 +139,18 @@ const bool registered = [] {
     const std::string input = "|" + Values(n) + "|";
     benchmark::RegisterBenchmark(("ReadBackupFile" + input + "total").c_str(), Read, n)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "floor:sqlite-read").c_str(), RowsFloor, n)
+    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "floor:sqlite-write").c_str(), OneCommitFloor, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadBackupFile" + input + "alt:sqlite-read").c_str(), RowsFloor, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ReadBackupFile" + input + "alt:sqlite-commit-per-value").c_str(), CommitFloor, n)
         ->Unit(benchmark::kMillisecond);
   }
   const std::string input = "ReadBackupFile largest|200000-byte file|";
   benchmark::RegisterBenchmark((input + "total").c_str(), ReadLargest)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark((input + "floor:sqlite-read").c_str(), LargestRowsFloor)
+  benchmark::RegisterBenchmark((input + "floor:sqlite-write").c_str(), LargestOneCommitFloor)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((input + "alt:sqlite-read").c_str(), LargestRowsFloor)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark((input + "alt:sqlite-commit-per-value").c_str(), LargestCommitFloor)
       ->Unit(benchmark::kMillisecond);

@@ -60,7 +60,9 @@ int64_t ReadHiveRows(benchmark::State& state, int64_t keyId) {
   return seen;
 }
 
-void CommitRowsEach(benchmark::State& state, int64_t count) {
+namespace {
+
+sqlite3* FloorDb() {
   static sqlite3* db = [] {
     sqlite3* made = Open(Device() + "/floor.db", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_exec(made,
@@ -72,6 +74,11 @@ void CommitRowsEach(benchmark::State& state, int64_t count) {
                  nullptr, nullptr, nullptr);
     return made;
   }();
+  return db;
+}
+
+void CommitRows(benchmark::State& state, int64_t count, bool eachOwn) {
+  sqlite3* db = FloorDb();
   sqlite3_stmt* upsert = nullptr;
   sqlite3_prepare_v2(db,
                      "INSERT INTO vals(key, name, fold, type, data) VALUES(1, ?1, ?1, ?2, ?3) "
@@ -81,17 +88,24 @@ void CommitRowsEach(benchmark::State& state, int64_t count) {
   for (int64_t i = 0; i < count; ++i) names.push_back("value" + std::to_string(i));
   const std::string text = "\\Windows\\Vantalo\\item.bmp";
   for (auto _ : state) {
+    if (!eachOwn) sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int64_t i = 0; i < count; ++i) {
-      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (eachOwn) sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       sqlite3_bind_text(upsert, 1, names[static_cast<size_t>(i)].c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_int(upsert, 2, i % 2 ? 1 : 4);
       sqlite3_bind_blob(upsert, 3, text.data(), static_cast<int>(i % 2 ? text.size() : 4), SQLITE_STATIC);
       sqlite3_step(upsert);
       sqlite3_reset(upsert);
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      if (eachOwn) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
+    if (!eachOwn) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3_finalize(upsert);
 }
+
+}  // namespace
+
+void CommitRowsEach(benchmark::State& state, int64_t count) { CommitRows(state, count, true); }
+void CommitRowsOnce(benchmark::State& state, int64_t count) { CommitRows(state, count, false); }
 
 }  // namespace bench

@@ -1,5 +1,5 @@
 // Floors measured on SQLite directly: the hive's rows of one key read by one
-// statement, and the same rows written with one commit each.
+// statement, and the same rows written with one commit each or all in one.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -17,8 +17,9 @@ int64_t HiveKeyId(const std::vector<std::string>& foldedPath);
 int64_t ReadHiveRows(benchmark::State& state, int64_t keyId);
 
 // Upserts `count` rows shaped like the registry's into a table of a database
-// of its own with the hive's settings (WAL, synchronous=NORMAL), one
-// transaction per row, as many times as the state runs.
+// of its own with the hive's settings (WAL, synchronous=NORMAL), as many times
+// as the state runs: one transaction per row, or all rows in one transaction.
 void CommitRowsEach(benchmark::State& state, int64_t count);
+void CommitRowsOnce(benchmark::State& state, int64_t count);
 
 }  // namespace bench

@@ -124,6 +124,7 @@ bool NextMessage(MSG& msg, HWND filter, UINT min, UINT max, bool remove, bool wa
 
 // The wait point: registry notifications first, then the script, then time.
 bool WaitPoint(HWND filter, UINT min, UINT max) {
+  vt::reg::CommitBeforeWait();
   VtPollRegistryNotifications();
   MSG pending;
   if (NextMessage(pending, filter, min, max, false, false)) return true;

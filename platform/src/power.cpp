@@ -15,6 +15,7 @@
 
 #include "clock_internal.h"
 #include "handles_internal.h"
+#include "registry_internal.h"
 #include "vt/device.h"
 #include "vt/power.h"
 #include "vt/program_runner.h"
@@ -223,6 +224,7 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferBytes, LPDWORD bytesR
   if (!end) return Fail(ERROR_INVALID_HANDLE);
   if (!end->reads) return Fail(ERROR_ACCESS_DENIED);
   if (!buffer || !bytesRead) return Fail(ERROR_INVALID_PARAMETER);
+  if (timeout != 0) vt::reg::CommitBeforeWait();  // a wait point
   std::unique_lock<std::mutex> lock(StateMutex());
   QueueCore& core = *end->core;
   if (!WaitUntil(lock, *end, timeout, [&] { return !core.messages.empty(); })) return Fail(ERROR_TIMEOUT);
@@ -249,6 +251,7 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferBytes, DWORD timeout
   if (bufferBytes > core.maxBytes) return Fail(ERROR_INSUFFICIENT_BUFFER);
   try {
     std::vector<BYTE> message(static_cast<const BYTE*>(buffer), static_cast<const BYTE*>(buffer) + bufferBytes);
+    if (timeout != 0) vt::reg::CommitBeforeWait();  // a wait point
     std::unique_lock<std::mutex> lock(StateMutex());
     if (!WaitUntil(lock, *end, timeout, [&] { return !core.Full(); })) return Fail(ERROR_TIMEOUT);
     core.messages.push_back(std::move(message));

@@ -187,12 +187,14 @@ LONG Guarded(Body&& body) noexcept {
   }
 }
 
-// The common start of a call on a key: the hive locked and open, the handle
-// resolved; then body(key) under the lock.
+// The common start of a call on a key: the hive locked and open, a commit
+// failure nobody was told of reported, the handle resolved; then body(key)
+// under the lock.
 template <class Body>
 LONG OnKey(HKEY key, Body&& body) noexcept {
   return Guarded([&]() -> LONG {
     auto lock = vt::reg::HiveLock();
+    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
     LONG rc = vt::reg::OpenHive();
     if (rc != ERROR_SUCCESS) return rc;
     OpenKey* open = Resolve(key);
@@ -239,6 +241,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* 
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     auto lock = vt::reg::HiveLock();
+    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
     LONG rc = vt::reg::OpenHive();
     if (rc != ERROR_SUCCESS) return rc;
     OpenKey* base = Resolve(key);
@@ -258,6 +261,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, 
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     auto lock = vt::reg::HiveLock();
+    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
     LONG rc = vt::reg::OpenHive();
     if (rc != ERROR_SUCCESS) return rc;
     OpenKey* base = Resolve(key);
@@ -273,12 +277,17 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, 
   });
 }
 
+// Closing any handle commits the process's changes so far; a failed commit
+// is the result, and the handle is closed all the same.
 LONG RegCloseKey(HKEY key) {
   return Guarded([&]() -> LONG {
     auto lock = vt::reg::HiveLock();
+    LONG committed = vt::reg::CommitChanges();
+    if (committed == ERROR_SUCCESS) committed = vt::reg::TakeLostError();
     uintptr_t value = HandleValue(key);
-    if (value >= 0x80000000u && value <= 0x80000003u) return ERROR_SUCCESS;
-    return Handles().open.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    bool known = (value >= 0x80000000u && value <= 0x80000003u) || Handles().open.erase(value);
+    if (committed != ERROR_SUCCESS) return committed;
+    return known ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
   });
 }
 
@@ -366,6 +375,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
 LONG RegFlushKey(HKEY key) {
   return Guarded([&]() -> LONG {
     auto lock = vt::reg::HiveLock();
+    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
     LONG rc = vt::reg::OpenHive();
     if (rc != ERROR_SUCCESS) return rc;
     if (!Resolve(key)) return ERROR_INVALID_HANDLE;

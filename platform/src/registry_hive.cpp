@@ -1,13 +1,26 @@
 // The registry hive DIR/registry.db.
 //
 // Transaction model: the hive is SQLite in WAL mode with synchronous=NORMAL.
-// Every Reg* call that writes is one transaction of its own, begun IMMEDIATE
-// so that it takes the write lock up front (a deferred transaction that
-// upgrades could fail with "busy" without ever waiting). A commit reaches the
-// log file before the call returns, so a process killed at any moment leaves
-// the hive as of its last commit; only losing power can take back commits
-// since the last sync. RegFlushKey closes that gap with a full checkpoint,
-// which syncs the log and copies it into the hive file.
+// A write is durable once its key is closed or flushed, as on the device:
+// every change a process makes (values set or deleted, keys created or
+// deleted) joins one open transaction of that process, begun IMMEDIATE at its
+// first change so that it takes the write lock up front (a deferred
+// transaction that upgrades could fail with "busy" without ever waiting). The
+// transaction commits at RegCloseKey of any handle, at RegFlushKey, at every
+// wait point of the process (message loop, Sleep, the kernel's waits), at
+// process exit, and at a change once it holds kMaxPendingWrites changes or is
+// older than kMaxPendingAge, so that another process waiting for the lock is
+// never held long. Reads of the process go through the same connection and
+// see its open transaction. One connection serves all threads of a process
+// under HiveLock(), so the open transaction is the process's as a whole.
+//
+// A commit reaches the log file before it returns, so a process killed at any
+// moment leaves the hive as of its last commit; only losing power can take
+// back commits since the last sync. RegFlushKey closes that gap with a full
+// checkpoint, which syncs the log and copies it into the hive file. A commit
+// that fails where no caller can be told (a wait point, exit) is kept and
+// returned by the next registry call, so that changes reported as done are
+// never silently lost.
 //
 // Several processes share the hive: every statement waits through SQLite's
 // busy timeout and is then retried with a growing pause, so a locked hive
@@ -26,12 +39,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
 
 #include "paths_internal.h"
+#include "registry_internal.h"
 #include "vt/device.h"
 
 namespace vt::reg {
@@ -39,7 +54,15 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
+// A writer waiting for the lock looks again every millisecond, and a process
+// that commits because its transaction reached a bound pauses a little longer
+// than that before it writes on: the waiting writer gets its turn.
+constexpr auto kBusyPoll = std::chrono::milliseconds(1);
+constexpr auto kYieldAfterBound = std::chrono::milliseconds(3);
 constexpr auto kRetryBudget = std::chrono::seconds(60);
+// Bounds of the open transaction, checked at each change.
+constexpr size_t kMaxPendingWrites = 4096;
+constexpr auto kMaxPendingAge = std::chrono::milliseconds(100);
 
 struct Hive {
   std::recursive_mutex lock;
@@ -49,6 +72,13 @@ struct Hive {
   uint64_t generation = 0;
   int64_t dataVersion = -1;
   std::unordered_map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
+  // The process's open transaction: changes since its BEGIN, and when it began.
+  bool inTransaction = false;
+  size_t pendingWrites = 0;
+  std::chrono::steady_clock::time_point begunAt;
+  // A commit that failed where nobody could be told, for the next call.
+  LONG lostError = ERROR_SUCCESS;
+  bool exiting = false;  // past the exit handler: every change commits at once
 };
 
 // Never destroyed: handles and notifications may be used from static destructors.
@@ -58,6 +88,14 @@ Hive& TheHive() {
 }
 
 sqlite3* Db() { return TheHive().db; }
+
+// SQLite's own busy timeout sleeps up to 100 ms between looks, too seldom to
+// find the short gaps between another process's bounded transactions.
+int PollWhileBusy(void*, int count) {
+  if (count >= kBusyTimeoutMs / kBusyPoll.count()) return 0;
+  std::this_thread::sleep_for(kBusyPoll);
+  return 1;
+}
 
 bool IsBusy(int rc) {
   int primary = rc & 0xFF;
@@ -145,14 +183,23 @@ class Statement {
 
 int Exec(const char* sql) { return sqlite3_exec(Db(), sql, nullptr, nullptr, nullptr); }
 
-// A body's own refusal (a missing key, say): the transaction rolls back and
-// the body's error code is returned as it stands.
+// Runs a cached statement that yields no rows.
+int Run(const char* sql) {
+  Statement s(sql);
+  if (!s.ok()) return s.error();
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A body's own refusal (a missing key, say): the body's changes roll back and
+// its error code is returned as it stands.
 constexpr int kRefused = -1;
 
-// Runs `body` as one IMMEDIATE transaction, retried as a whole while the hive
-// is locked. `body` returns an SQLite code, or kRefused with `refusal` set.
+// Runs `body` as one IMMEDIATE transaction of its own, committed at once and
+// retried as a whole while the hive is locked; only for the schema, which
+// must be in place before anything else. `body` returns an SQLite code.
 template <class Body>
-int Transaction(Body&& body) {
+int SchemaTransaction(Body&& body) {
   return Retry([&] {
     // A transaction left open by a failed rollback would refuse every later one.
     if (sqlite3_get_autocommit(Db()) == 0) Exec("ROLLBACK");
@@ -192,6 +239,71 @@ LONG ToError(int rc, LONG io) {
     default:
       return io;
   }
+}
+
+// Commits the process's open transaction, if there is one; returns an SQLite
+// code. A commit that fails rolls back what is left, so that the next change
+// starts a transaction afresh.
+int CommitOpen() {
+  Hive& hive = TheHive();
+  if (!hive.inTransaction) return SQLITE_OK;
+  hive.inTransaction = false;
+  hive.pendingWrites = 0;
+  int rc = Run("COMMIT");
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(Db()) == 0) Exec("ROLLBACK");
+  return rc;
+}
+
+// Runs `body`, one change of the hive, inside the process's open transaction,
+// beginning one when none is open. `severalStatements` wraps the body in a
+// savepoint, so that a body that fails halfway takes back only its own part.
+// `body` returns an SQLite code, or kRefused.
+template <class Body>
+int Change(bool severalStatements, Body&& body) {
+  Hive& hive = TheHive();
+  if (!hive.inTransaction) {
+    // A transaction left open by a failed rollback would refuse the BEGIN.
+    if (sqlite3_get_autocommit(Db()) == 0) Exec("ROLLBACK");
+    int rc = Run("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    hive.inTransaction = true;
+    hive.pendingWrites = 0;
+    hive.begunAt = std::chrono::steady_clock::now();
+  }
+  if (severalStatements) {
+    int rc = Run("SAVEPOINT change");
+    if (rc != SQLITE_OK) return rc;
+  }
+  int rc = body();
+  bool done = rc == SQLITE_OK || rc == SQLITE_DONE;
+  if (sqlite3_get_autocommit(Db()) != 0) {
+    // SQLite ended the whole transaction on an error (a full disk, say): the
+    // changes before this one, already reported as done, are gone.
+    hive.inTransaction = false;
+    if (hive.pendingWrites > 0) hive.lostError = ToError(rc, ERROR_CANTWRITE);
+    hive.pendingWrites = 0;
+    return done ? SQLITE_ERROR : rc;
+  }
+  if (severalStatements) {
+    if (!done) Exec("ROLLBACK TO change");
+    Run("RELEASE change");
+  }
+  if (!done) {
+    // A refusal that leaves the transaction empty lets go of the write lock at once.
+    if (hive.pendingWrites == 0) {
+      hive.inTransaction = false;
+      Exec("ROLLBACK");
+    }
+    return rc;
+  }
+  ++hive.pendingWrites;
+  if (hive.exiting) return CommitOpen();
+  if (hive.pendingWrites >= kMaxPendingWrites || std::chrono::steady_clock::now() - hive.begunAt >= kMaxPendingAge) {
+    rc = CommitOpen();
+    std::this_thread::sleep_for(kYieldAfterBound);
+    return rc;
+  }
+  return SQLITE_OK;
 }
 
 constexpr const char* kSchema = R"sql(
@@ -242,7 +354,7 @@ int PrepareSchema(LONG& refusal) {
     return kRefused;
   }
   // Another process may be creating the schema at the same moment.
-  return Transaction([&] {
+  return SchemaTransaction([&] {
     int inner = UserVersion(version);
     if (inner != SQLITE_OK || version == kSchemaVersion) return inner;
     return Exec(kSchema);
@@ -261,6 +373,11 @@ std::u16string FoldName(std::u16string_view name) {
 
 void CloseHive() {
   Hive& hive = TheHive();
+  if (hive.db && hive.inTransaction) {
+    // Closing would roll the open transaction back.
+    int rc = CommitOpen();
+    if (rc != SQLITE_OK) hive.lostError = ToError(rc, ERROR_CANTWRITE);
+  }
   for (auto& [sql, stmt] : hive.statements) sqlite3_finalize(stmt);
   hive.statements.clear();
   if (hive.db) sqlite3_close_v2(hive.db);
@@ -289,14 +406,22 @@ LONG OpenHive() {
   hive.opener = getpid();
   // Closing the last connection folds the log into registry.db, so that a
   // device folder left behind by a tool is one self-contained file.
+  // Exit commits what the process left open; a change after it (from a
+  // static destructor) commits at once.
   static bool closeAtExit = std::atexit([] {
                               Hive& h = TheHive();
                               std::lock_guard<std::recursive_mutex> guard(h.lock);
+                              h.exiting = true;
                               if (h.db && h.opener == getpid()) CloseHive();
+                              if (h.lostError != ERROR_SUCCESS)
+                                std::fprintf(stderr,
+                                             "registry: the last changes could not be saved (error %ld); "
+                                             "check that the device folder is writable and has room\n",
+                                             static_cast<long>(h.lostError));
                             }) == 0;
   (void)closeAtExit;
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, PollWhileBusy, nullptr);
   // The encoding takes effect only when the file is created.
   rc = Exec("PRAGMA encoding = 'UTF-16le'");
   if (rc == SQLITE_OK) rc = Retry([] { return Exec("PRAGMA journal_mode = WAL"); });
@@ -336,7 +461,7 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
   LONG refusal = ERROR_SUCCESS;
   KeyId current = base;
   bool made = false;
-  int rc = Transaction([&]() -> int {
+  int rc = Change(true, [&]() -> int {
     current = base;
     made = false;
     if (!KeyExists(base)) {
@@ -376,7 +501,7 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
 
 LONG DeleteKeyTree(KeyId id) {
   LONG refusal = ERROR_SUCCESS;
-  int rc = Transaction([&]() -> int {
+  int rc = Change(true, [&]() -> int {
     if (!KeyExists(id)) {
       refusal = ERROR_FILE_NOT_FOUND;
       return kRefused;
@@ -436,7 +561,7 @@ LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
 
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   LONG refusal = ERROR_SUCCESS;
-  int rc = Transaction([&]() -> int {
+  int rc = Change(false, [&]() -> int {
     if (!KeyExists(key)) {
       refusal = ERROR_KEY_DELETED;
       return kRefused;
@@ -457,13 +582,17 @@ LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const
 }
 
 LONG RemoveValue(KeyId key, std::u16string_view name) {
-  Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
-  if (!s.ok()) return ToError(s.error(), ERROR_CANTWRITE);
-  s.Bind(1, key);
-  s.Bind(2, FoldName(name));
-  int rc = s.Step();
-  if (rc != SQLITE_DONE) return ToError(rc, ERROR_CANTWRITE);
-  return sqlite3_changes(Db()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  int rc = Change(false, [&]() -> int {
+    Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    if (!s.ok()) return s.error();
+    s.Bind(1, key);
+    s.Bind(2, FoldName(name));
+    int step = s.Step();
+    if (step != SQLITE_DONE) return step;
+    return sqlite3_changes(Db()) > 0 ? SQLITE_OK : kRefused;
+  });
+  if (rc == kRefused) return ERROR_FILE_NOT_FOUND;
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
 }
 
 namespace {
@@ -515,7 +644,28 @@ LONG SubkeyAt(KeyId key, DWORD index, SubkeyRecord& subkey) {
   return StepSubkey(s, subkey);
 }
 
+LONG CommitChanges() {
+  int rc = CommitOpen();
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
+}
+
+void CommitBeforeWait() noexcept {
+  Hive& hive = TheHive();
+  std::lock_guard<std::recursive_mutex> guard(hive.lock);
+  if (!hive.inTransaction || !hive.db || hive.opener != getpid()) return;
+  LONG rc = CommitChanges();
+  if (rc != ERROR_SUCCESS) hive.lostError = rc;
+}
+
+LONG TakeLostError() {
+  Hive& hive = TheHive();
+  LONG rc = hive.lostError;
+  hive.lostError = ERROR_SUCCESS;
+  return rc;
+}
+
 LONG FlushHive() {
+  if (LONG rc = CommitChanges(); rc != ERROR_SUCCESS) return rc;
   // A full checkpoint waits (through the busy handler) for readers of older
   // snapshots; it reports busy only when it could not copy the whole log.
   int rc = Retry([] { return sqlite3_wal_checkpoint_v2(Db(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr); });

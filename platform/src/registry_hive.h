@@ -67,7 +67,15 @@ LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& 
 LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey);
 LONG SubkeyAt(KeyId key, DWORD index, SubkeyRecord& subkey);
 
-// Makes every commit so far durable: checkpoints the log into the hive file.
+// Commits the process's open transaction, if any (see the file comment of
+// registry_hive.cpp). A failed commit rolls back the changes it held.
+LONG CommitChanges();
+// CommitBeforeWait (registry_internal.h) does the same at a wait point.
+// The failure kept from a commit nobody could be told of, once; then success.
+LONG TakeLostError();
+
+// Commits, then makes every commit so far durable: checkpoints the log into
+// the hive file.
 LONG FlushHive();
 
 // True when another connection committed since the last call.

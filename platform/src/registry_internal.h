@@ -14,5 +14,10 @@ bool KeyIdOfHandle(HKEY key, int64_t& id);
 // Runs the notifications whose values this process's last write changed.
 // Called by every writing Reg* function after it let go of the hive lock.
 void NotifyAfterWrite();
+// Commits the process's open registry transaction before the calling thread
+// waits (message loop, Sleep, the kernel's waits), so that no other process
+// waits for the hive's write lock meanwhile. A failure is kept and returned
+// by the next registry call. Takes the hive lock itself.
+void CommitBeforeWait() noexcept;
 
 }  // namespace vt::reg

@@ -29,6 +29,13 @@ struct KeyHolder {
   }
 };
 
+// Closing commits: a write is reported done only once it is.
+LONG CloseAfter(KeyHolder& key, LONG rc) {
+  LONG closed = RegCloseKey(key.key);
+  key.key = nullptr;
+  return rc != ERROR_SUCCESS ? rc : closed;
+}
+
 LONG ReadRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD& type, std::vector<BYTE>& data) {
   KeyHolder key;
   LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key.key);
@@ -43,7 +50,7 @@ LONG ReadRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD& type, std::vec
     if (rc != ERROR_MORE_DATA) break;
   }
   if (rc == ERROR_SUCCESS) data.resize(size);
-  return rc;
+  return CloseAfter(key, rc);
 }
 
 LONG WriteRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
@@ -51,7 +58,7 @@ LONG WriteRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const BY
   LONG rc = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key.key,
                             nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  return RegSetValueExW(key.key, valueName, 0, type, data, size);
+  return CloseAfter(key, RegSetValueExW(key.key, valueName, 0, type, data, size));
 }
 
 }  // namespace
@@ -111,7 +118,7 @@ HRESULT RegistryDeleteValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName) {
     KeyHolder key;
     LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, &key.key);
     if (rc != ERROR_SUCCESS) return FromError(rc);
-    return FromError(RegDeleteValueW(key.key, valueName));
+    return FromError(CloseAfter(key, RegDeleteValueW(key.key, valueName)));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "clock_internal.h"
+#include "registry_internal.h"
 #include "vt/device.h"
 #include "vt/kernel.h"
 
@@ -105,6 +106,7 @@ DWORD GetTickCount() {
 // Under a virtual clock Sleep moves the clock instead of waiting, so a scripted
 // run never waits for real.
 void Sleep(DWORD milliseconds) {
+  vt::reg::CommitBeforeWait();
   if (VtSleepObserver observer = sleepObserver.load()) observer(milliseconds);
   if (vt::ClockIsVirtual()) {
     VtAdvanceDeviceClock(milliseconds);

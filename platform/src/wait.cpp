@@ -4,6 +4,7 @@
 
 #include "clock_internal.h"
 #include "handles_internal.h"
+#include "registry_internal.h"
 #include "vt/device.h"
 #include "vt/kernel.h"
 
@@ -37,6 +38,7 @@ DWORD WaitAny(const HANDLE* handles, DWORD count, DWORD milliseconds) {
     }
     objects.push_back(std::move(object));
   }
+  if (milliseconds != 0) vt::reg::CommitBeforeWait();  // a wait point: no other process waits on our changes
 
   std::unique_lock<std::mutex> lock(StateMutex());
   std::vector<uint64_t> marks;

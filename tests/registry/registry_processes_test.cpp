@@ -3,6 +3,7 @@
 // had committed. Each process opens the hive itself after fork(), as
 // separate programs do; the test process never opens it, so that no
 // connection is carried across a fork.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,18 +121,157 @@ TEST_F(RegistryProcessesTest, AWriterKilledAtAnyMomentKeepsItsCommits) {
       }
     });
     close(report[1]);
+    auto keep = [&](int i) {
+      committed.push_back("t" + std::to_string(trial) + "_" + std::to_string(i) + "=" + std::to_string(i));
+    };
+    // The kill comes after the first commit, however slowly the writer starts
+    // (under an emulator the delay alone could run out before it).
+    int i = 0;
+    ASSERT_EQ(read(report[0], &i, sizeof i), static_cast<ssize_t>(sizeof i)) << "the writer never committed";
+    keep(i);
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
     kill(writer, SIGKILL);
     EXPECT_EQ(ExitCodeOf(writer), 128 + SIGKILL) << "the writer ended before it was killed";
-    int i = 0;
-    while (read(report[0], &i, sizeof i) == sizeof i)
-      committed.push_back("t" + std::to_string(trial) + "_" + std::to_string(i) + "=" + std::to_string(i));
+    while (read(report[0], &i, sizeof i) == sizeof i) keep(i);
     close(report[0]);
     size_t found = 0;
     ASSERT_EQ(CheckInChild(committed, found), 0) << "the hive failed to open or lost a committed value";
     EXPECT_GE(found, committed.size());
   }
   EXPECT_GT(committed.size(), 20u) << "the writers hardly ran: the trials proved little";
+}
+
+// A report from a child through a pipe, or -1 when the child closed it.
+int ReadReport(int fd) {
+  int value = -1;
+  return read(fd, &value, sizeof value) == sizeof value ? value : -1;
+}
+
+TEST_F(RegistryProcessesTest, AWriterKilledWithAKeyOpenKeepsWhatItClosed) {
+  std::mt19937 random(20070315);
+  std::vector<std::string> closed;
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t writer = Spawn([&] {
+      close(report[0]);
+      HKEY key = nullptr;
+      if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kShared, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+          ERROR_SUCCESS)
+        return 1;
+      DWORD data = static_cast<DWORD>(trial);
+      std::u16string name = Name("closed" + std::to_string(trial));
+      if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&data), 4) != ERROR_SUCCESS ||
+          RegCloseKey(key) != ERROR_SUCCESS)
+        return 2;
+      if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kShared, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+          ERROR_SUCCESS)
+        return 3;
+      for (DWORD i = 0;; ++i) {
+        name = Name("open" + std::to_string(trial) + "_" + std::to_string(i));
+        if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), 4) != ERROR_SUCCESS) return 4;
+        if (i == 0 && write(report[1], &trial, sizeof trial) != sizeof trial) return 5;
+      }
+    });
+    close(report[1]);
+    ASSERT_EQ(ReadReport(report[0]), trial) << "the writer failed before its key was left open";
+    closed.push_back("closed" + std::to_string(trial) + "=" + std::to_string(trial));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    kill(writer, SIGKILL);
+    EXPECT_EQ(ExitCodeOf(writer), 128 + SIGKILL) << "the writer ended before it was killed";
+    close(report[0]);
+    // The open key's values may be there or not, but each one that is holds
+    // its number (CheckInChild reads every value) and the hive opens.
+    size_t found = 0;
+    ASSERT_EQ(CheckInChild(closed, found), 0) << "the hive failed to open or lost a closed value";
+  }
+}
+
+TEST_F(RegistryProcessesTest, AnOpenKeysChangesShowElsewhereOnceClosed) {
+  int report[2], go[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t writer = Spawn([&] {
+    close(report[0]);
+    close(go[1]);
+    HKEY key = nullptr, other = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kShared, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return 1;
+    DWORD data = 7, read = 0, size = 4;
+    if (RegSetValueExW(key, u"pending", 0, REG_DWORD, reinterpret_cast<BYTE*>(&data), 4) != ERROR_SUCCESS) return 2;
+    // The process itself reads its open changes through any handle.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kShared, 0, KEY_READ, &other) != ERROR_SUCCESS ||
+        RegQueryValueExW(other, u"pending", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) != ERROR_SUCCESS ||
+        read != 7)
+      return 3;
+    int step = 1;
+    if (write(report[1], &step, sizeof step) != sizeof step) return 4;
+    char ignored;
+    if (::read(go[0], &ignored, 1) != 0) return 5;  // the test closes `go` when it has looked
+    if (RegCloseKey(other) != ERROR_SUCCESS) return 6;
+    step = 2;
+    if (write(report[1], &step, sizeof step) != sizeof step) return 7;
+    return RegCloseKey(key) == ERROR_SUCCESS ? 0 : 8;
+  });
+  close(report[1]);
+  close(go[0]);
+  ASSERT_EQ(ReadReport(report[0]), 1);
+  size_t found = 99;
+  EXPECT_EQ(CheckInChild({}, found), 0);
+  EXPECT_EQ(found, 0u) << "another process saw a change before any of its keys was closed";
+  close(go[1]);
+  EXPECT_EQ(ReadReport(report[0]), 2);
+  EXPECT_EQ(CheckInChild({"pending=7"}, found), 0) << "closing a handle did not commit";
+  close(report[0]);
+  EXPECT_EQ(ExitCodeOf(writer), 0);
+}
+
+// A writer that keeps one key open and writes without pause still lets
+// another process write: its transaction commits at a bound. Without the
+// bound the second writer would wait for the whole first run.
+TEST_F(RegistryProcessesTest, AWriterThatNeverClosesLetsAnotherWriterIn) {
+  constexpr int kOthers = 40;
+  int stop[2], started[2];
+  ASSERT_EQ(pipe(stop), 0);
+  ASSERT_EQ(pipe(started), 0);
+  pid_t busy = Spawn([&] {
+    close(stop[1]);
+    close(started[0]);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Busy", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return 1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (DWORD i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      std::u16string name = Name("v" + std::to_string(i % 1000));
+      if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), 4) != ERROR_SUCCESS) return 2;
+      if (i == 0 && write(started[1], &i, sizeof i) != sizeof i) return 3;
+      pollfd done{stop[0], POLLIN, 0};
+      if (i % 64 == 0 && poll(&done, 1, 0) > 0) return RegCloseKey(key) == ERROR_SUCCESS ? 0 : 4;
+    }
+    return 5;  // never told to stop: the other writer never got through
+  });
+  close(stop[0]);
+  close(started[1]);
+  ASSERT_EQ(ReadReport(started[0]), 0);
+  pid_t other = Spawn([] {
+    for (int i = 0; i < kOthers; ++i) {
+      std::u16string name = Name("o" + std::to_string(i));
+      if (RegistrySetDWORD(HKEY_LOCAL_MACHINE, kShared, name.c_str(), static_cast<DWORD>(i)) != S_OK) return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(ExitCodeOf(other), 0) << "the second writer saw a failure";
+  close(stop[1]);
+  EXPECT_EQ(ExitCodeOf(busy), 0) << "the busy writer failed or kept the other out for its whole run";
+  close(started[0]);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kOthers; ++i) expected.push_back("o" + std::to_string(i) + "=" + std::to_string(i));
+  size_t found = 0;
+  EXPECT_EQ(CheckInChild(expected, found), 0);
+  EXPECT_EQ(found, static_cast<size_t>(kOthers));
 }
 
 }  // namespace
