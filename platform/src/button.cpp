@@ -2,6 +2,7 @@
 // (a person's tap or BM_CLICK) changes an automatic button's state before
 // the parent hears BN_CLICKED.
 #include <algorithm>
+#include <cmath>
 
 #include "control_paint.h"
 
@@ -77,9 +78,64 @@ void Click(Window* w) {
   if ((w = Find(handle)) != nullptr) NotifyParent(w, BN_CLICKED);
 }
 
+// The classic tick: seven columns, each a stroke three units tall, going down
+// to the third column and up to the seventh. Units are pixels at 96 dpi.
+constexpr int kTickColumns = 7;
+constexpr int kTickTop[kTickColumns] = {2, 3, 4, 3, 2, 1, 0};
+constexpr int kTickStroke = 3;
+
+// An outlined square with the tick inside when checked; a grey tick on a
+// grey face for the third state.
+void PaintCheckMark(Canvas& canvas, RECT mark, UINT check, bool enabled, bool pushed) {
+  const int border = std::max(1, DpiScaled(1));
+  const COLORREF frame = enabled ? kInk : kGrayed;
+  FillBox(canvas, mark, frame);
+  RECT inside{mark.left + border, mark.top + border, mark.right - border, mark.bottom - border};
+  const bool grey = !enabled || pushed || check == BST_INDETERMINATE;
+  FillBox(canvas, inside, grey ? kFace : kPaper);
+  if (check == BST_UNCHECKED) return;
+  const int unit = std::max(1, static_cast<int>(inside.right - inside.left) / (kTickColumns + 2));
+  const int left = inside.left + (inside.right - inside.left - kTickColumns * unit) / 2;
+  const int top = inside.top + (inside.bottom - inside.top - kTickColumns * unit) / 2;
+  const COLORREF tick = enabled && check == BST_CHECKED ? kInk : kGrayed;
+  for (int column = 0; column < kTickColumns; ++column) {
+    const int x = left + column * unit, y = top + kTickTop[column] * unit;
+    FillBox(canvas, RECT{x, y, x + unit, y + kTickStroke * unit}, tick);
+  }
+}
+
+// Fills the disc of the given diameter whose bounding square starts at
+// (left, top), one row at a time: a row takes the pixels whose centres lie
+// inside the circle.
+void FillDisc(Canvas& canvas, int left, int top, int diameter, COLORREF color) {
+  const double radius = diameter / 2.0;
+  for (int row = 0; row < diameter; ++row) {
+    const double dy = row + 0.5 - radius;
+    const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+    const int from = static_cast<int>(std::ceil(radius - half - 0.5));
+    const int to = static_cast<int>(std::floor(radius + half - 0.5));
+    if (to >= from) FillBox(canvas, RECT{left + from, top + row, left + to + 1, top + row + 1}, color);
+  }
+}
+
+// An outlined circle with a filled dot when chosen.
+void PaintRadioMark(Canvas& canvas, RECT mark, bool chosen, bool enabled, bool pushed) {
+  const int side = mark.right - mark.left;
+  const int border = std::max(1, DpiScaled(1));
+  FillDisc(canvas, mark.left, mark.top, side, enabled ? kInk : kGrayed);
+  FillDisc(canvas, mark.left + border, mark.top + border, side - 2 * border, !enabled || pushed ? kFace : kPaper);
+  if (!chosen) return;
+  // Of the circle's parity, so that it sits exactly in the middle.
+  int dot = std::max(2, side * 5 / 12);
+  if ((side - dot) % 2 != 0) ++dot;
+  const int offset = (side - dot) / 2;
+  FillDisc(canvas, mark.left + offset, mark.top + offset, dot, enabled ? kInk : kGrayed);
+}
+
 void Paint(Window* w, Canvas& canvas) {
   RECT box = ClientRect(w);
-  COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
+  const bool enabled = IsEnabled(w);
+  COLORREF ink = enabled ? kInk : kGrayed;
   ButtonState& s = StateOf(w);
   DWORD type = TypeOf(w);
   FillBox(canvas, box, kPaper);
@@ -98,15 +154,18 @@ void Paint(Window* w, Canvas& canvas) {
     DrawLines(canvas, box, w->text, ink, Align::center, true);
     return;
   }
-  int side = std::clamp(LineHeight(canvas) - 2, 6, static_cast<int>(box.bottom - box.top));
-  RECT mark{box.left, box.top + (box.bottom - box.top - side) / 2, 0, 0};
+  // The mark is 13 pixels square at 96 dpi (26 at 192), smaller only in a
+  // control too small for it, and centred on the control's height.
+  const int height = box.bottom - box.top, width = box.right - box.left;
+  const int side = std::max(1, std::min({DpiScaled(13), height, width}));
+  RECT mark{box.left, box.top + (height - side) / 2, 0, 0};
   mark.right = mark.left + side;
   mark.bottom = mark.top + side;
-  FrameBox(canvas, mark, ink);
-  RECT inner{mark.left + 2, mark.top + 2, mark.right - 2, mark.bottom - 2};
-  if (s.check == BST_CHECKED) FillBox(canvas, inner, ink);
-  if (s.check == BST_INDETERMINATE) FillBox(canvas, inner, kGrayed);
-  DrawLines(canvas, RECT{mark.right + 4, box.top, box.right, box.bottom}, w->text, ink, Align::left, true);
+  if (IsRadio(w))
+    PaintRadioMark(canvas, mark, s.check == BST_CHECKED, enabled, s.pushed);
+  else
+    PaintCheckMark(canvas, mark, s.check, enabled, s.pushed);
+  DrawLines(canvas, RECT{mark.right + DpiScaled(4), box.top, box.right, box.bottom}, w->text, ink, Align::left, true);
 }
 
 }  // namespace

@@ -48,21 +48,28 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
   return CopyTextOut(text, text.size() + 1, buffer);
 }
 
-// The closed box: its text and the drop-down button at the right.
+// The closed box: its text and the drop-down button at the right, as wide as
+// a scroll bar, with the classic arrow of rows 7, 5, 3 and 1 pixels wide at
+// 96 dpi.
 void Paint(Window* w, Canvas& canvas) {
   RECT box = ClientRect(w);
-  int height = std::min<int>(box.bottom - box.top, LineHeight(canvas) + 6);
+  int height = std::min<int>(box.bottom - box.top, LineHeight(canvas) + DpiScaled(6));
   RECT field{box.left, box.top, box.right, box.top + height};
   FillBox(canvas, field, kPaper);
   FrameBox(canvas, field, kInk);
-  RECT button{std::max(field.left, field.right - height), field.top, field.right, field.bottom};
+  RECT button{std::max<LONG>(field.left, field.right - DpiScaled(13)), field.top, field.right, field.bottom};
   FillBox(canvas, RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}, kFace);
   FrameBox(canvas, button, kInk);
   COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
-  int middle = (button.left + button.right) / 2;
-  for (int row = 0; row < 3; ++row)
-    FillBox(canvas, RECT{middle - 3 + row, field.top + height / 2 - 1 + row, middle + 4 - row, field.top + height / 2 + row}, ink);
-  DrawLines(canvas, RECT{field.left + 2, field.top, button.left - 1, field.bottom}, w->text, ink, Align::left, true);
+  const int unit = DpiScaled(1);
+  const int middle = (button.left + button.right) / 2;
+  const int top = field.top + (height - 4 * unit) / 2;
+  for (int row = 0; row < 4; ++row) {
+    const int half = (3 - row) * unit;
+    FillBox(canvas, RECT{middle - half - unit / 2, top + row * unit, middle + half + (unit + 1) / 2, top + (row + 1) * unit}, ink);
+  }
+  DrawLines(canvas, RECT{field.left + DpiScaled(2), field.top, button.left - 1, field.bottom}, w->text, ink,
+            Align::left, true);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gdi_internal.h"
+#include "vt/device.h"
 #include "window_internal.h"
 
 namespace vt::wm {
@@ -16,6 +17,9 @@ inline constexpr COLORREF kFace = RGB(212, 208, 200);
 inline constexpr COLORREF kHighlight = RGB(0, 0, 128);
 
 enum class Align { left, center, right };
+
+// Pixels at 96 dpi on the device's screen: twice as many at 192 dpi.
+inline int DpiScaled(int pixels) { return (pixels * (Profile().dpi > 0 ? Profile().dpi : 96) + 48) / 96; }
 
 // A control's DC with the control's font (or the system font).
 struct Canvas {

@@ -29,7 +29,7 @@ TabState& StateOf(Window* w) {
   return std::any_cast<TabState&>(w->control);
 }
 
-int Scaled(int pixels) { return (pixels * Profile().dpi + 48) / 96; }
+int Scaled(int pixels) { return DpiScaled(pixels); }
 int StripHeight() { return Scaled(20); }
 int Margin() { return Scaled(2); }
 
