@@ -2,6 +2,8 @@
 // the screen surface at the window's client area, clipped to it and to every
 // ancestor's client area.
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "gdi_internal.h"
 #include "vt/device.h"
@@ -61,6 +63,37 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
 
 }  // namespace
 
+// Moves what the screen shows of the window's area, as the device's display
+// driver blits it: only a window that shows has pixels there, and only its
+// visible part moves. What is left uncovered keeps its old pixels until the
+// window paints it.
+void ScrollPixels(Window* window, RECT area, int dx, int dy) {
+  if (!IsVisible(window)) return;
+  POINT origin = ClientOrigin(window);
+  OffsetRect(&area, origin.x, origin.y);
+  const RECT shown = ScreenClip(window);
+  RECT source;
+  if (!IntersectRect(&source, &area, &shown)) return;
+  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  gdi::Pixels& screen = gdi::Screen();
+  RECT bounds{0, 0, screen.width, screen.height};
+  if (!IntersectRect(&source, &source, &bounds)) return;
+  const int width = source.right - source.left, height = source.bottom - source.top;
+  std::vector<uint32_t> copy(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = screen.row(source.top + y) + source.left;
+    std::copy(from, from + width, copy.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  }
+  RECT target = source;
+  OffsetRect(&target, dx, dy);
+  if (!IntersectRect(&target, &target, &source)) return;
+  for (int y = target.top; y < target.bottom; ++y) {
+    const uint32_t* from = copy.data() + static_cast<size_t>(y - dy - source.top) * static_cast<size_t>(width) +
+                           (target.left - dx - source.left);
+    std::copy(from, from + (target.right - target.left), screen.row(y) + target.left);
+  }
+}
+
 bool TakePaint(MSG& msg, HWND filter) {
   auto& pending = Pending();
   for (size_t i = 0; i < pending.size();) {
@@ -69,7 +102,12 @@ bool TakePaint(MSG& msg, HWND filter) {
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    if (IsVisible(window) && (!filter || window->handle == filter || IsChild(filter, window->handle))) {
+    auto passes = [&](const Window* w) { return !filter || w->handle == filter || IsChild(filter, w->handle); };
+    if (IsVisible(window) && passes(window)) {
+      // An ancestor that still waits paints first, as the device walks the
+      // tree from the top: painted later, it would cover this window again.
+      for (Window* up = window->parent; up; up = up->parent)
+        if (up->invalid && passes(up)) window = up;
       msg = MSG{window->handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
       return true;
     }
@@ -109,7 +147,14 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
   bool erase = window->erase;
   window->invalid = false;
   window->erase = false;
-  HDC dc = GetDC(handle);
+  // The DC draws only into the update rectangle, so that erasing and
+  // painting one part leaves the rest of the window (and its children) alone.
+  RECT clip = paint->rcPaint;
+  POINT origin = ClientOrigin(window);
+  OffsetRect(&clip, origin.x, origin.y);
+  const RECT shown = ScreenClip(window);
+  IntersectRect(&clip, &clip, &shown);
+  HDC dc = VtCreateSurfaceDC(origin, clip);
   paint->hdc = dc;
   if (erase && dc) paint->fErase = Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
   return dc;

@@ -176,6 +176,7 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT*,
     if (updateRect) SetRectEmpty(updateRect);
     return 1;
   }
+  ScrollPixels(window, area, dx, dy);
   if (flags & SW_SCROLLCHILDREN) {
     for (Window* child : window->children) {
       RECT overlap;

@@ -139,6 +139,8 @@ void InstallClockHook();
 // ---- Painting (paint.cpp) ----------------------------------------------------------------
 bool TakePaint(MSG& msg, HWND filter);
 void ForgetPaint(Window* window);
+// Moves the screen's pixels of area (client coordinates) by dx, dy (ScrollWindowEx).
+void ScrollPixels(Window* window, RECT area, int dx, int dy);
 
 // ---- Activation (activation.cpp) ------------------------------------------------------------
 void WindowDestroyed(Window* window);  // activation and focus leave it
