@@ -26,15 +26,14 @@ HBITMAP NewBitmap(int width, int height, WORD bitsPerPixel, std::vector<uint32_t
     return nullptr;
   }
   size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (words.empty()) words.assign(count, 0);
-  if (words.size() != count) {
+  if (!words.empty() && words.size() != count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   BitmapObject bitmap;
   bitmap.pixels.width = width;
   bitmap.pixels.height = height;
-  bitmap.pixels.words = std::move(words);
+  if (!words.empty()) bitmap.pixels.Assign(std::move(words));  // else black on first use
   bitmap.planes = 1;
   bitmap.bitsPerPixel = bitsPerPixel;
   return static_cast<HBITMAP>(Insert(std::move(bitmap)));
@@ -120,7 +119,7 @@ bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint3
   if (!found) return false;
   width = found->pixels.width;
   height = found->pixels.height;
-  pixels = found->pixels.words;
+  pixels = found->pixels.Words();
   return true;
 }
 

@@ -101,9 +101,15 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
     int64_t scol = SourceAt(ax, left + static_cast<int64_t>(i) - dest.origin.x - ax.dest, source.origin.x);
     columns[i] = scol < 0 || scol >= from->width ? -1 : static_cast<int32_t>(scol);
   }
-  // Whole rows of equally wide surfaces, one after another: one copy.
+  // Whole rows of equally wide surfaces, one after another: one copy; all
+  // of one surface onto all of another of its size: the words are shared.
   if (contiguous && rowsOneToOne && left == 0 && firstColumn == 0 && count == static_cast<size_t>(from->width) &&
       from->width == dest.pixels->width) {
+    if (from != &snapshot && top == 0 && rowOffset == 0 && bottom == dest.pixels->height &&
+        from->height == dest.pixels->height) {
+      dest.pixels->Share(*from);
+      return true;
+    }
     std::memcpy(dest.pixels->row(static_cast<int>(top)), from->row(static_cast<int>(top + rowOffset)),
                 static_cast<size_t>(bottom - top) * count * sizeof(uint32_t));
     return true;

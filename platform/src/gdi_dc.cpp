@@ -16,7 +16,8 @@ Pixels& Screen() {
   if (screen.width != profile.screenWidth || screen.height != profile.screenHeight) {
     screen.width = profile.screenWidth;
     screen.height = profile.screenHeight;
-    screen.words.assign(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height), 0x00FFFFFF);
+    screen.Assign(std::vector<uint32_t>(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height),
+                                        0x00FFFFFF));
   }
   return screen;
 }
@@ -296,7 +297,7 @@ void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels) {
   Pixels& screen = Screen();
   width = screen.width;
   height = screen.height;
-  pixels = screen.words;
+  pixels = screen.Words();
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 // windows their DCs.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <span>
@@ -36,14 +37,36 @@ namespace vt::gdi {
 inline constexpr int kMaxBitmapSide = 16384;
 inline constexpr int64_t kMaxBitmapPixels = int64_t{16} << 20;
 
+// A surface's words, 0x00BBGGRR, rows top to bottom. A bitmap copied whole
+// onto another of its size shares its store with it until either is written
+// (a theme hands out one bitmap per item, mostly of a few files): every write
+// goes through the non-const accessors, which take a store of their own
+// first. A surface made without pixels gets its (black) store on first use.
 struct Pixels {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> words;  // 0x00BBGGRR, rows top to bottom
-  uint32_t* row(int y) { return words.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-  const uint32_t* row(int y) const {
-    return words.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+  const uint32_t* row(int y) const { return Words().data() + Offset(y); }
+  uint32_t* row(int y) { return Own().data() + Offset(y); }
+  const std::vector<uint32_t>& Words() const {
+    if (!store_) store_ = std::make_shared<std::vector<uint32_t>>(Count(), 0u);
+    return *store_;
   }
+  std::vector<uint32_t>& Own() {
+    Words();
+    if (store_.use_count() > 1) store_ = std::make_shared<std::vector<uint32_t>>(*store_);
+    return *store_;
+  }
+  void Assign(std::vector<uint32_t> words) { store_ = std::make_shared<std::vector<uint32_t>>(std::move(words)); }
+  // Takes other's words, which must be of this size.
+  void Share(const Pixels& other) {
+    other.Words();
+    store_ = other.store_;
+  }
+
+ private:
+  size_t Count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+  size_t Offset(int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width); }
+  mutable std::shared_ptr<std::vector<uint32_t>> store_;
 };
 
 struct BitmapObject {

@@ -145,7 +145,7 @@ HBITMAP DefaultBitmap() {
     BitmapObject bitmap;
     bitmap.pixels.width = 1;
     bitmap.pixels.height = 1;
-    bitmap.pixels.words.assign(1, 0);
+    bitmap.pixels.Assign(std::vector<uint32_t>(1, 0));
     bitmap.planes = 1;
     bitmap.bitsPerPixel = 1;
     stock.defaultBitmap = static_cast<HBITMAP>(Insert(std::move(bitmap), true));
