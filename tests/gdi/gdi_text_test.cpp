@@ -137,6 +137,74 @@ TEST_F(GdiTextTest, LayoutMeasuresLinesAndWraps) {
   DeleteObject(font);
 }
 
+// The stand-in face is set about as narrow as Tahoma, for which the device's
+// layouts were made: a to z average 0.42 to 0.52 of the character height, and
+// "Call Times (Outgoing)" fits beside the mark of its 90-unit check box.
+TEST_F(GdiTextTest, TheStandInIsAboutAsNarrowAsTahoma) {
+  Canvas canvas(1, 1);
+  for (LONG height : {-11, -22}) {
+    SCOPED_TRACE(height);
+    HFONT font = MakeFont(height);
+    SelectObject(canvas.dc, font);
+    SIZE letters{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"abcdefghijklmnopqrstuvwxyz", 26, &letters));
+    const double average = letters.cx / 26.0 / -height;
+    EXPECT_GE(average, 0.42);
+    EXPECT_LE(average, 0.52);
+    SIZE caption{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"Call Times (Outgoing)", 21, &caption));
+    EXPECT_LE(caption.cx, (135 - 13 - 4) * -height / 11);  // 135 pixels less the mark and its gap at 96 dpi
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  }
+}
+
+// Measuring and drawing agree to the pixel: a line drawn whole equals its
+// characters drawn one by one at the offsets the extents give, and a wrapped
+// text inks nothing right of the width DT_CALCRECT reports.
+TEST_F(GdiTextTest, DrawingPutsEveryCharacterWhereMeasuringDoes) {
+  struct Case {
+    LONG height;
+    LONG weight;
+  };
+  const std::u16string text = u"Call Times (Outgoing) 416MHz";
+  for (Case c : {Case{-11, FW_NORMAL}, Case{-11, FW_SEMIBOLD}, Case{-22, FW_NORMAL}, Case{48, FW_BOLD}}) {
+    SCOPED_TRACE(testing::Message() << c.height << " " << c.weight);
+    Canvas whole(700, 60, 32), pieces(700, 60, 32);
+    HFONT font = MakeFont(c.height, c.weight);
+    for (Canvas* canvas : {&whole, &pieces}) {
+      canvas->fill(0);
+      SelectObject(canvas->dc, font);
+      SetBkMode(canvas->dc, TRANSPARENT);
+      SetTextColor(canvas->dc, 0xFFFFFF);
+    }
+    RECT line{3, 2, 700, 60};
+    DrawTextW(whole.dc, text.c_str(), -1, &line, DT_SINGLELINE | DT_NOCLIP);
+    for (size_t i = 0; i < text.size(); ++i) {
+      SIZE before{};
+      ASSERT_TRUE(GetTextExtentPoint32W(pieces.dc, text.c_str(), static_cast<int>(i), &before));
+      RECT at{3 + before.cx, 2, 700, 60};
+      DrawTextW(pieces.dc, &text[i], 1, &at, DT_SINGLELINE | DT_NOCLIP);
+    }
+    EXPECT_TRUE(whole.rows() == pieces.rows());
+
+    RECT wrapped{0, 0, 90 * -std::min(c.height, LONG{-11}) / 11, 0};
+    DrawTextW(whole.dc, text.c_str(), -1, &wrapped, DT_WORDBREAK | DT_CALCRECT);
+    whole.fill(0);
+    RECT drawn{0, 0, wrapped.right, 60};
+    DrawTextW(whole.dc, text.c_str(), -1, &drawn, DT_WORDBREAK | DT_NOCLIP);
+    int rightmost = -1;
+    auto rows = whole.rows();
+    for (const auto& row : rows)
+      for (int x = 0; x < static_cast<int>(row.size()); ++x)
+        if (row[x] != 0) rightmost = std::max(rightmost, x);
+    EXPECT_GE(rightmost, 0);
+    EXPECT_LT(rightmost, wrapped.right);
+    for (Canvas* canvas : {&whole, &pieces}) SelectObject(canvas->dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  }
+}
+
 TEST_F(GdiTextTest, VerticalAlignmentActsOnlyOnASingleLine) {
   Canvas canvas(100, 40);
   HFONT font = MakeFont(-11);

@@ -17,22 +17,102 @@ TEST_F(PaintTest, ControlsPaintThemselvesWithoutReportingDrawnText) {
   int reported = 0;
   SetDrawTextObserver([&](const DrawTextRecord&) { ++reported; });
   HWND box = Child(u"button", BS_AUTOCHECKBOX, 1, u"Option", 20, 40, 100, 16);
+  PumpMessages();
+  const uint32_t background = ScreenAt(150, 48);
+  ASSERT_NE(background, 0u);  // so that a black frame there would show
   HWND hidden = CreateWindowExW(0, u"button", u"", WS_CHILD | BS_PUSHBUTTON, 150, 40, 40, 16, parent_,
                                 reinterpret_cast<HMENU>(2), nullptr, nullptr);
   ASSERT_NE(hidden, nullptr);
   PumpMessages();
-  const uint32_t white = 0x00FFFFFF;
-  // The box's mark is framed in black; its inside fills once checked.
   RECT r;
   GetWindowRect(box, &r);
-  EXPECT_EQ(ScreenAt(r.left, (r.top + r.bottom) / 2), 0u);
-  uint32_t insideBefore = ScreenAt(r.left + 4, (r.top + r.bottom) / 2);
-  EXPECT_EQ(insideBefore, white);
-  Tap(box);
-  PumpMessages();
-  EXPECT_EQ(ScreenAt(r.left + 4, (r.top + r.bottom) / 2), 0u);
+  EXPECT_EQ(ScreenAt(r.left, (r.top + r.bottom) / 2), 0u);  // the mark's frame
+  EXPECT_EQ(ScreenAt(150, 48), background);                 // nothing of the hidden button's frame
   EXPECT_EQ(reported, 0);
   SetDrawTextObserver(nullptr);
+}
+
+// The mark of a check box is an outlined square with a tick, that of a radio
+// button an outlined circle with a dot: 13 pixels at 96 dpi, 26 at 192, at
+// the control's left, centred on its height. Disabled, both are grey on the
+// grey face.
+TEST_F(PaintTest, CheckMarksShowTheirKindAndState) {
+  constexpr uint32_t kBlack = 0, kWhite = 0x00FFFFFF, kGrey = 0x00808080, kFace = 0x00C8D0D4;
+  struct Case {
+    DWORD style;
+    bool checked;
+    bool enabled;
+    bool square;     // the outline reaches the mark's corner
+    uint32_t frame;  // the outline
+    uint32_t centre;
+  };
+  const Case cases[] = {
+      // style              checked enabled square frame   centre
+      {BS_AUTOCHECKBOX, false, true, true, kBlack, kWhite},
+      {BS_AUTOCHECKBOX, true, true, true, kBlack, kBlack},
+      {BS_AUTOCHECKBOX, true, false, true, kGrey, kGrey},
+      {BS_AUTOCHECKBOX, false, false, true, kGrey, kFace},
+      {BS_AUTORADIOBUTTON, false, true, false, kBlack, kWhite},
+      {BS_AUTORADIOBUTTON, true, true, false, kBlack, kBlack},
+      {BS_AUTORADIOBUTTON, true, false, false, kGrey, kGrey},
+  };
+  for (int dpi : {96, 192}) {
+    if (dpi == 192) UseProfile(DeviceProfile{480, 640, 192, 588});
+    const int side = 13 * dpi / 96, height = 20 * dpi / 96;
+    int id = 10;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "dpi " << dpi << " style " << c.style << " checked " << c.checked
+                                      << " enabled " << c.enabled);
+      HWND button = Child(u"button", c.style, ++id, u"Choice", 20, 40, 100, height);
+      ASSERT_NE(button, nullptr);
+      SendMessageW(button, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      EnableWindow(button, c.enabled);
+      PumpMessages();
+      RECT r;
+      GetWindowRect(button, &r);
+      const int left = r.left, top = r.top + (height - side) / 2, middle = top + side / 2;
+      const int inside = c.enabled ? kWhite : kFace;
+      EXPECT_EQ(ScreenAt(left, middle), c.frame);
+      EXPECT_EQ(ScreenAt(left + side - 1, middle), c.frame);
+      EXPECT_EQ(ScreenAt(left, top), c.square ? c.frame : kWhite);
+      EXPECT_EQ(ScreenAt(left + side / 2, middle), c.centre);
+      // Neither mark is filled: a tick leaves the inside corner, a dot the
+      // ring just inside the outline.
+      if (c.square)
+        EXPECT_EQ(ScreenAt(left + 2 * dpi / 96, top + 2 * dpi / 96), inside);
+      else
+        EXPECT_EQ(ScreenAt(left + 3 * dpi / 96, middle), inside);
+      DestroyWindow(button);
+    }
+  }
+}
+
+// A page scrolled with its children shows them where they moved to and
+// nothing where they were, whether or not the page was waiting to be painted
+// when it scrolled (a waiting parent paints before its children).
+TEST_F(PaintTest, AScrolledWindowShowsItsChildrenWhereTheyMoved) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = u"WhitePage";
+  RegisterClassW(&wc);
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "page waiting to paint" : "page painted");
+    HWND page = Child(u"WhitePage", 0, 20, u"", 0, 0, 240, 200);
+    ASSERT_NE(page, nullptr);
+    HWND block = CreateWindowExW(0, u"static", u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 20, 100, 40, 20, page,
+                                 reinterpret_cast<HMENU>(21), nullptr, nullptr);
+    ASSERT_NE(block, nullptr);
+    PumpMessages();
+    if (waiting) InvalidateRect(page, nullptr, TRUE);
+    ScrollWindowEx(page, 0, -30, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    PumpMessages();
+    RECT now;
+    GetWindowRect(block, &now);
+    EXPECT_EQ(ScreenAt(now.left + 5, now.top + 5), 0u);                // where it is
+    EXPECT_EQ(ScreenAt(now.left + 5, now.bottom + 15), 0x00FFFFFFu);  // where only it was
+    DestroyWindow(page);
+  }
 }
 
 TEST_F(PaintTest, ATapOnTheScreenReachesTheWindowUnderIt) {
