@@ -7,6 +7,9 @@
 namespace vt::wm {
 namespace {
 
+// The gap between an edit's border and its text, on either side.
+int TextMargin() { return DpiScaled(2); }
+
 inline constexpr UINT kDefaultLimit = 30000;
 inline constexpr UINT kLargestLimit = 0x7FFFFFFE;
 
@@ -69,7 +72,8 @@ void Paint(Window* w, Canvas& canvas) {
   std::u16string shown = mask ? std::u16string(w->text.size(), mask) : w->text;
   Align align = (w->style & ES_CENTER) ? Align::center : (w->style & ES_RIGHT) ? Align::right : Align::left;
   bool multi = (w->style & ES_MULTILINE) != 0;
-  DrawLines(canvas, RECT{box.left + 2, box.top + (multi ? 2 : 0), box.right - 2, box.bottom}, shown,
+  const int margin = TextMargin();
+  DrawLines(canvas, RECT{box.left + margin, box.top + (multi ? margin : 0), box.right - margin, box.bottom}, shown,
             IsEnabled(w) ? kInk : kGrayed, align, !multi);
 }
 
@@ -81,7 +85,7 @@ bool IsEdit(const Window* w) { return w->windowClass && w->windowClass->proc == 
 // text: it does not scroll, so it takes only what it can show.
 bool Fits(Window* w, const LOGFONTW& font, std::u16string_view text) {
   if (w->style & (ES_AUTOHSCROLL | ES_MULTILINE)) return true;
-  return TextWidth(font, text) <= (w->rect.right - w->rect.left) - 4;
+  return TextWidth(font, text) <= (w->rect.right - w->rect.left) - 2 * TextMargin();
 }
 
 // The person selects all and types: each refused character (a non-digit in an

@@ -96,18 +96,55 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
   return CopyTextOut(text, text.size() + 1, buffer);
 }
 
+// A list with WS_VSCROLL that holds more entries than it shows has a scroll
+// bar at its right: an arrow box at each end and between them a thumb as
+// long as the shown part of the list, where that part lies.
+void PaintScrollBar(Canvas& canvas, RECT bar, const ListState& s, int rows, COLORREF ink) {
+  constexpr COLORREF kTrack = RGB(238, 236, 232);
+  FillBox(canvas, bar, kTrack);
+  FrameBox(canvas, bar, kInk);
+  const int arrow = std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 3);
+  const int unit = DpiScaled(1);
+  for (bool up : {true, false}) {
+    RECT box{bar.left, up ? bar.top : bar.bottom - arrow, bar.right, up ? bar.top + arrow : bar.bottom};
+    FillBox(canvas, box, kFace);
+    FrameBox(canvas, box, kInk);
+    const int middle = (box.left + box.right) / 2, top = box.top + (arrow - 4 * unit) / 2;
+    for (int row = 0; row < 4; ++row) {
+      const int half = (up ? row : 3 - row) * unit;
+      FillBox(canvas, RECT{middle - half - unit / 2, top + row * unit, middle + half + (unit + 1) / 2, top + (row + 1) * unit}, ink);
+    }
+  }
+  const int trackTop = bar.top + arrow, track = std::max(0, static_cast<int>(bar.bottom - bar.top) - 2 * arrow);
+  const int64_t count = static_cast<int64_t>(s.entries.size());
+  const int thumb = std::max(std::min(track, DpiScaled(6)), static_cast<int>(track * int64_t{rows} / count));
+  const int64_t last = std::max<int64_t>(1, count - rows);
+  const int at = trackTop + static_cast<int>((track - thumb) * std::clamp<int64_t>(s.top, 0, last) / last);
+  RECT box{bar.left, at, bar.right, at + thumb};
+  FillBox(canvas, box, kFace);
+  FrameBox(canvas, box, kInk);
+}
+
 void Paint(Window* w, Canvas& canvas) {
   RECT box = ClientRect(w);
   ListState& s = StateOf(w);
   FillBox(canvas, box, kPaper);
   COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
   int row = ItemHeight();
-  int y = box.top + 1;
+  const int rows = VisibleRows(w);
+  RECT inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+  if ((w->style & WS_VSCROLL) && s.entries.size() > static_cast<size_t>(rows) &&
+      inner.right - inner.left > 2 * DpiScaled(13)) {
+    RECT bar{inner.right - DpiScaled(13), box.top, box.right, box.bottom};
+    PaintScrollBar(canvas, bar, s, rows, ink);
+    inner.right = bar.left;
+  }
+  int y = inner.top;
   for (size_t i = static_cast<size_t>(std::max(s.top, 0)); i < s.entries.size() && y < box.bottom; ++i, y += row) {
-    RECT line{box.left + 1, y, box.right - 1, y + row};
+    RECT line{inner.left, y, inner.right, y + row};
     bool selected = IsSelected(w, s, static_cast<int>(i));
     if (selected) FillBox(canvas, line, kHighlight);
-    DrawLines(canvas, RECT{line.left + 2, line.top, line.right, line.bottom}, s.entries[i].text,
+    DrawLines(canvas, RECT{line.left + DpiScaled(2), line.top, line.right, line.bottom}, s.entries[i].text,
               selected ? kPaper : ink, Align::left, true);
   }
   if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) FrameBox(canvas, box, kInk);
