@@ -69,6 +69,7 @@ struct BitmapCacheState {
   HDC sourceDc = nullptr;
   HDC targetDc = nullptr;
   HGDIOBJ sourceDefault = nullptr;  // what sourceDc held before the first copy
+  HBITMAP selectedSource = nullptr;  // the cached bitmap sourceDc holds now
   BitmapCacheState* outer = nullptr;
 };
 
@@ -84,10 +85,15 @@ HBITMAP CopyCached(BitmapCacheState& cache, const CachedBitmap& entry) {
   HBITMAP copy = CreateBitmap(entry.width, entry.height, entry.planes, entry.bitsPerPixel, nullptr);
   if (!copy) return nullptr;
   // The cached bitmap stays in the source DC until another is copied from.
-  HGDIOBJ oldSource = SelectObject(cache.sourceDc, entry.fitted);
-  if (oldSource && !cache.sourceDefault) cache.sourceDefault = oldSource;
+  bool sourceReady = cache.selectedSource == entry.fitted;
+  if (!sourceReady) {
+    HGDIOBJ oldSource = SelectObject(cache.sourceDc, entry.fitted);
+    if (oldSource && !cache.sourceDefault) cache.sourceDefault = oldSource;
+    sourceReady = oldSource != nullptr;
+    cache.selectedSource = sourceReady ? entry.fitted : nullptr;
+  }
   HGDIOBJ oldTarget = SelectObject(cache.targetDc, copy);
-  const bool ok = oldSource && oldTarget &&
+  const bool ok = sourceReady && oldTarget &&
                   BitBlt(cache.targetDc, 0, 0, entry.width, entry.height, cache.sourceDc, 0, 0, SRCCOPY) != 0;
   if (oldTarget) SelectObject(cache.targetDc, oldTarget);
   if (!ok) {

@@ -1,5 +1,6 @@
 #include "theme/theme_file_scan.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -37,12 +38,26 @@ inline size_t Utf8SequenceLength(std::span<const uint8_t> bytes, size_t p) {
   return b == 0 ? 0 : MultiByteSequenceLength(bytes, p);
 }
 
+// ASCII other than NUL: a byte the scan steps over without a closer look
+// unless it is one the loop stops at.
+inline bool IsPlainAscii(uint8_t b) { return b - 1u < 0x7Fu; }
+
+// Inside a start tag: the bytes stepped over, all but '>' and the quotes.
+constexpr auto kTagPlain = [] {
+  std::array<bool, 256> table{};
+  for (int b = 1; b < 0x80; ++b) table[b] = b != '>' && b != '"' && b != '\'';
+  return table;
+}();
+
 class Scanner {
  public:
   explicit Scanner(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   ThemeScanResult Run() {
     for (size_t p = 0; p < bytes_.size();) {
+      // Text: '>' and quotes are plain here.
+      while (p < bytes_.size() && bytes_[p] != '<' && IsPlainAscii(bytes_[p])) ++p;
+      if (p == bytes_.size()) break;
       const size_t n = Utf8SequenceLength(bytes_, p);
       if (n == 0) return Stop(ThemeScanStatus::NotUtf8, p);
       if (bytes_[p] != '<') {
@@ -68,8 +83,13 @@ class Scanner {
 
   // Skips from p to just past the terminator; the bytes between are checked as UTF-8.
   ThemeScanResult SkipPast(size_t p, std::string_view terminator) {
+    const uint8_t first = static_cast<uint8_t>(terminator[0]);
     while (p < bytes_.size()) {
-      if (bytes_[p] == static_cast<uint8_t>(terminator[0]) && StartsWith(p, terminator))
+      if (bytes_[p] != first && IsPlainAscii(bytes_[p])) {
+        ++p;
+        continue;
+      }
+      if (bytes_[p] == first && StartsWith(p, terminator))
         return Stop(ThemeScanStatus::Ok, p + terminator.size());
       const size_t n = Utf8SequenceLength(bytes_, p);
       if (n == 0) return Stop(ThemeScanStatus::NotUtf8, p);
@@ -98,6 +118,11 @@ class Scanner {
     uint8_t previous = 0;
     while (p < bytes_.size()) {
       const uint8_t c = bytes_[p];
+      if (kTagPlain[c]) {
+        previous = c;
+        ++p;
+        continue;
+      }
       if (c == '>') {
         if (previous == '/') --depth_;
         return Stop(ThemeScanStatus::Ok, p + 1);

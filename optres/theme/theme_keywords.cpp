@@ -1,5 +1,6 @@
 #include "theme/theme_keywords.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -28,9 +29,20 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
+// Lengths of the class keywords (0 for none): many share a long prefix, so
+// the length is compared first.
+constexpr auto kClassKeywordLengths = [] {
+  std::array<size_t, kItemClassCount> lengths{};
+  for (int32_t code = 0; code < kItemClassCount; ++code)
+    if (kClassDefaults[code].keyword) lengths[code] = std::string_view(kClassDefaults[code].keyword).size();
+  return lengths;
+}();
+
 int32_t ClassCode(std::string_view text) {
   for (int32_t code = 0; code < kItemClassCount; ++code)
-    if (kClassDefaults[code].keyword && EqualsTableKeyword(text, kClassDefaults[code].keyword)) return code;
+    if (kClassKeywordLengths[code] == text.size() && kClassDefaults[code].keyword &&
+        KeywordEquals(text, kClassDefaults[code].keyword))
+      return code;
   return ClassUnknown;
 }
 

@@ -1,5 +1,6 @@
 #include "theme/xml_theme.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -20,20 +21,42 @@ namespace {
 // ---- attribute reading -------------------------------------------------------
 
 // The attribute's value, or none when it is missing or empty.
-std::optional<std::string_view> ReadAttrText(pugi::xml_node element, const char* name) {
-  pugi::xml_attribute attribute = element.attribute(name);
+std::optional<std::string_view> ReadAttrText(pugi::xml_attribute attribute) {
   if (!attribute) return std::nullopt;
   std::string_view value = attribute.value();
   if (value.empty()) return std::nullopt;
   return value;
 }
 
+std::optional<std::string_view> ReadAttrText(pugi::xml_node element, const char* name) {
+  return ReadAttrText(element.attribute(name));
+}
+
+// An element's attributes of the given names, found in one walk over them;
+// each name finds its first attribute, as element.attribute(name) would.
+template <size_t N>
+struct Attrs {
+  Attrs(pugi::xml_node element, const std::array<std::string_view, N>& names) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+      const std::string_view name = a.name();
+      for (size_t i = 0; i < N; ++i) {
+        if (!found[i] && name == names[i]) {
+          found[i] = a;
+          break;
+        }
+      }
+    }
+  }
+  std::array<pugi::xml_attribute, N> found{};
+  pugi::xml_attribute operator[](size_t i) const { return found[i]; }
+};
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Decimal with leading blanks and a sign, up to the first non-digit; a number
 // too large for 32 bits saturates. Missing, not a number, or 0: the default.
-int32_t ReadAttrInt(pugi::xml_node element, const char* name, int32_t fallback) {
-  std::optional<std::string_view> text = ReadAttrText(element, name);
+int32_t ReadAttrInt(pugi::xml_attribute attribute, int32_t fallback) {
+  std::optional<std::string_view> text = ReadAttrText(attribute);
   if (!text) return fallback;
   size_t p = 0;
   while (p < text->size() && IsBlank((*text)[p])) ++p;
@@ -49,6 +72,10 @@ int32_t ReadAttrInt(pugi::xml_node element, const char* name, int32_t fallback) 
   return value == 0 ? fallback : static_cast<int32_t>(value);
 }
 
+int32_t ReadAttrInt(pugi::xml_node element, const char* name, int32_t fallback) {
+  return ReadAttrInt(element.attribute(name), fallback);
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -57,8 +84,8 @@ int HexDigit(char c) {
 }
 
 // Hexadecimal with an optional 0x prefix; saturates at 0xFFFFFFFF.
-uint32_t ReadAttrHex(pugi::xml_node element, const char* name, uint32_t fallback) {
-  std::optional<std::string_view> text = ReadAttrText(element, name);
+uint32_t ReadAttrHex(pugi::xml_attribute attribute, uint32_t fallback) {
+  std::optional<std::string_view> text = ReadAttrText(attribute);
   if (!text) return fallback;
   size_t p = 0;
   while (p < text->size() && IsBlank((*text)[p])) ++p;
@@ -99,12 +126,14 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   std::optional<std::string_view> source, batterySource;
   int32_t batteryIsVga = 0;
   if (pugi::xml_node image = element.child("image")) {
-    source = ReadAttrText(image, "src");
-    isVga = ReadAttrInt(image, "vga", 0);
-    transparent = ReadAttrHex(image, "transparent", transparent);
-    left = ReadAttrInt(image, "left", 0);
+    enum { kSrc, kVga, kTransparent, kLeft, kTop };
+    const Attrs<5> attrs(image, {"src", "vga", "transparent", "left", "top"});
+    source = ReadAttrText(attrs[kSrc]);
+    isVga = ReadAttrInt(attrs[kVga], 0);
+    transparent = ReadAttrHex(attrs[kTransparent], transparent);
+    left = ReadAttrInt(attrs[kLeft], 0);
     if (left != 0) item.flags |= FlagLeftGiven;
-    top = ReadAttrInt(image, "top", 0);
+    top = ReadAttrInt(attrs[kTop], 0);
     if (top != 0) item.flags |= FlagTopGiven;
     if (itemClass == ClassBatteryAcIcons) {
       if (pugi::xml_node second = image.next_sibling("image")) {
@@ -165,24 +194,27 @@ void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   std::optional<uint32_t> align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
   if (pugi::xml_node label = element.child("label")) {
-    if (std::optional<std::string_view> text = ReadAttrText(label, "align")) {
+    enum { kAlign, kValign, kFormat, kLeft, kTop, kWidth, kSmall, kBold };
+    const Attrs<8> attrs(label,
+                         {"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont"});
+    if (std::optional<std::string_view> text = ReadAttrText(attrs[kAlign])) {
       if (KeywordEquals(*text, "left")) align = kDtLeft;
       else if (KeywordEquals(*text, "right")) align = kDtRight;
       else if (KeywordEquals(*text, "center")) align = kDtCenter;
     }
-    if (std::optional<std::string_view> text = ReadAttrText(label, "valign")) {
+    if (std::optional<std::string_view> text = ReadAttrText(attrs[kValign])) {
       if (KeywordEquals(*text, "top")) valign = kDtTop;
       else if (KeywordEquals(*text, "bottom")) valign = kDtBottom;
     }
-    if (std::optional<std::string_view> text = ReadAttrText(label, "format"))
+    if (std::optional<std::string_view> text = ReadAttrText(attrs[kFormat]))
       if (KeywordEquals(*text, "wordbreak")) lineMode = kDtWordBreak;
-    left = ReadAttrInt(label, "left", defaults.labelLeft);
+    left = ReadAttrInt(attrs[kLeft], defaults.labelLeft);
     if (left != 0) item.flags |= FlagLeftGiven;
-    top = ReadAttrInt(label, "top", 0);
+    top = ReadAttrInt(attrs[kTop], 0);
     if (top != 0) item.flags |= FlagTopGiven;
-    width = ReadAttrInt(label, "width", defaults.labelWidth);
-    smallFont = ReadAttrInt(label, "toggleSmallFont", smallFont ? 1 : 0) != 0;
-    boldFont = ReadAttrInt(label, "toggleBoldFont", boldFont ? 1 : 0) != 0;
+    width = ReadAttrInt(attrs[kWidth], defaults.labelWidth);
+    smallFont = ReadAttrInt(attrs[kSmall], smallFont ? 1 : 0) != 0;
+    boldFont = ReadAttrInt(attrs[kBold], boldFont ? 1 : 0) != 0;
   }
   if (smallFont) item.flags |= FlagSmallFont;
   if (boldFont) item.flags |= FlagBoldFont;
@@ -198,15 +230,16 @@ void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
 
 // Fills a zeroed record from an Item element; false when it yields no item.
 bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
-  std::optional<std::string_view> classText;
-  if (element.first_attribute()) classText = ReadAttrText(element, "class");
+  enum { kClass, kType, kTap, kHold };
+  const Attrs<4> attrs(element, {"class", "type", "ontap", "onhold"});
+  const std::optional<std::string_view> classText = ReadAttrText(attrs[kClass]);
   if (!classText) return false;
   const int32_t itemClass = ClassCode(*classText);
   const ClassDefaults& defaults = kClassDefaults[itemClass];
-  const std::optional<std::string_view> typeText = ReadAttrText(element, "type");
+  const std::optional<std::string_view> typeText = ReadAttrText(attrs[kType]);
   const int32_t type = typeText ? TypeCode(*typeText) : defaults.type;
-  const std::optional<std::string_view> tap = ReadAttrText(element, "ontap");
-  const std::optional<std::string_view> hold = ReadAttrText(element, "onhold");
+  const std::optional<std::string_view> tap = ReadAttrText(attrs[kTap]);
+  const std::optional<std::string_view> hold = ReadAttrText(attrs[kHold]);
   item.tapAction = tap ? ActionCode(*tap) : defaults.tapAction;
   item.holdAction = hold ? ActionCode(*hold) : defaults.holdAction;
 
