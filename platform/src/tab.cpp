@@ -118,14 +118,24 @@ void Paint(Window* w, Canvas& canvas) {
   FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom}, kFace);
   const LONG right = StripRight(w);
   for (int i = s.first; i < static_cast<int>(s.tabs.size()); ++i) {
-    RECT r = TabRect(w, i);
-    if (r.left >= right) break;
+    const RECT whole = TabRect(w, i);
+    if (whole.left >= right) break;
+    RECT r = whole;
     r.right = std::min(r.right, right);
     if (i == s.selected) FillBox(canvas, r, kPaper);
     FrameBox(canvas, r, kInk);
-    DrawLines(canvas, r, s.tabs[static_cast<size_t>(i)].text, kInk, Align::center, true);
+    // A tab cut by the arrows shows the start of its text: the text keeps its
+    // place in the whole tab, and the arrows drawn below cover the rest.
+    DrawLines(canvas, whole, s.tabs[static_cast<size_t>(i)].text, kInk, Align::center, true);
   }
-  FillBox(canvas, RECT{box.left, box.bottom - StripHeight(), box.right, box.bottom - StripHeight() + 1}, kInk);
+  // The strip's edge towards the page, open over the chosen tab, which
+  // belongs to the page it shows.
+  const LONG edge = box.bottom - StripHeight();
+  FillBox(canvas, RECT{box.left, edge, box.right, edge + 1}, kInk);
+  if (s.selected >= s.first && s.selected < static_cast<int>(s.tabs.size())) {
+    const RECT chosen = TabRect(w, s.selected);
+    if (chosen.left < right) FillBox(canvas, RECT{chosen.left + 1, edge, std::min(chosen.right, right) - 1, edge + 1}, kPaper);
+  }
   if (Overflows(w)) {
     const int count = static_cast<int>(s.tabs.size());
     const bool more = count > 0 && TabRect(w, count - 1).right > right;
