@@ -14,28 +14,33 @@ StaticState& StateOf(Window* w) {
 }
 
 // Text statics break their lines between words to fit their width, as the
-// device's do; a word wider than the control keeps a line of its own.
+// device's do; a word wider than the control keeps a line of its own. Each
+// word is measured once, so a long text costs in proportion to its length.
 std::u16string WrapWords(const Canvas& canvas, std::u16string_view text, int width) {
   std::u16string out;
+  const int blankWidth = TextWidth(canvas, u" ");
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(u'\n', start);
     std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? end : end - start);
-    std::u16string current;
+    bool lineEmpty = true;
+    int64_t lineWidth = 0;
     for (size_t p = 0; p <= line.size();) {
       size_t blank = line.find(u' ', p);
       std::u16string_view word = line.substr(p, blank == std::u16string_view::npos ? blank : blank - p);
-      std::u16string joined = current.empty() ? std::u16string(word) : current + u' ' + std::u16string(word);
-      if (!current.empty() && TextWidth(canvas, joined) > width) {
-        out += current + u'\n';
-        current = std::u16string(word);
+      const int wordWidth = TextWidth(canvas, word);
+      if (!lineEmpty && lineWidth + blankWidth + wordWidth > width) {
+        out += u'\n';
+        lineWidth = wordWidth;
       } else {
-        current = std::move(joined);
+        if (!lineEmpty) out += u' ';
+        lineWidth += (lineEmpty ? 0 : blankWidth) + wordWidth;
       }
+      out += word;
+      lineEmpty = false;
       if (blank == std::u16string_view::npos) break;
       p = blank + 1;
     }
-    out += current;
     if (end == std::u16string_view::npos) break;
     out += u'\n';
     start = end + 1;
