@@ -49,8 +49,7 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
 }
 
 // The closed box: its text and the drop-down button at the right, as wide as
-// a scroll bar, with the classic arrow of rows 7, 5, 3 and 1 pixels wide at
-// 96 dpi.
+// a scroll bar.
 void Paint(Window* w, Canvas& canvas) {
   RECT box = ClientRect(w);
   int height = std::min<int>(box.bottom - box.top, LineHeight(canvas) + DpiScaled(6));
@@ -61,13 +60,7 @@ void Paint(Window* w, Canvas& canvas) {
   FillBox(canvas, RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1}, kFace);
   FrameBox(canvas, button, kInk);
   COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
-  const int unit = DpiScaled(1);
-  const int middle = (button.left + button.right) / 2;
-  const int top = field.top + (height - 4 * unit) / 2;
-  for (int row = 0; row < 4; ++row) {
-    const int half = (3 - row) * unit;
-    FillBox(canvas, RECT{middle - half - unit / 2, top + row * unit, middle + half + (unit + 1) / 2, top + (row + 1) * unit}, ink);
-  }
+  DrawVerticalArrow(canvas, button, false, ink);
   DrawLines(canvas, RECT{field.left + DpiScaled(2), field.top, button.left - 1, field.bottom}, w->text, ink,
             Align::left, true);
 }

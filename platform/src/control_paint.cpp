@@ -49,6 +49,16 @@ void FrameBox(Canvas& canvas, RECT box, COLORREF color) {
   FillBox(canvas, RECT{box.right - 1, box.top, box.right, box.bottom}, color);
 }
 
+void DrawVerticalArrow(Canvas& canvas, RECT box, bool up, COLORREF color) {
+  const int unit = DpiScaled(1);
+  const int middle = (box.left + box.right) / 2, top = (box.top + box.bottom - 4 * unit) / 2;
+  for (int row = 0; row < 4; ++row) {
+    const int half = (up ? row : 3 - row) * unit;
+    const int y = top + row * unit;
+    FillBox(canvas, RECT{middle - half - unit / 2, y, middle + half + (unit + 1) / 2, y + unit}, color);
+  }
+}
+
 void DrawLines(Canvas& canvas, RECT box, std::u16string_view text, COLORREF color, Align align, bool centred) {
   std::vector<std::u16string_view> lines;
   for (size_t start = 0;;) {

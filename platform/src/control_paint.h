@@ -36,6 +36,9 @@ int LineHeight(const Canvas& canvas);
 int TextWidth(const Canvas& canvas, std::u16string_view text);
 void FillBox(Canvas& canvas, RECT box, COLORREF color);
 void FrameBox(Canvas& canvas, RECT box, COLORREF color);
+// The classic arrow of scroll bars and drop-down buttons, centred in box:
+// rows 7, 5, 3 and 1 pixels wide at 96 dpi, pointing up or down.
+void DrawVerticalArrow(Canvas& canvas, RECT box, bool up, COLORREF color);
 // Lines split at '\n', each aligned in the box; vertically centred or from the top.
 void DrawLines(Canvas& canvas, RECT box, std::u16string_view text, COLORREF color, Align align, bool centred);
 

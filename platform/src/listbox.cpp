@@ -104,16 +104,11 @@ void PaintScrollBar(Canvas& canvas, RECT bar, const ListState& s, int rows, COLO
   FillBox(canvas, bar, kTrack);
   FrameBox(canvas, bar, kInk);
   const int arrow = std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 3);
-  const int unit = DpiScaled(1);
   for (bool up : {true, false}) {
     RECT box{bar.left, up ? bar.top : bar.bottom - arrow, bar.right, up ? bar.top + arrow : bar.bottom};
     FillBox(canvas, box, kFace);
     FrameBox(canvas, box, kInk);
-    const int middle = (box.left + box.right) / 2, top = box.top + (arrow - 4 * unit) / 2;
-    for (int row = 0; row < 4; ++row) {
-      const int half = (up ? row : 3 - row) * unit;
-      FillBox(canvas, RECT{middle - half - unit / 2, top + row * unit, middle + half + (unit + 1) / 2, top + (row + 1) * unit}, ink);
-    }
+    DrawVerticalArrow(canvas, box, up, ink);
   }
   const int trackTop = bar.top + arrow, track = std::max(0, static_cast<int>(bar.bottom - bar.top) - 2 * arrow);
   const int64_t count = static_cast<int64_t>(s.entries.size());

@@ -79,6 +79,8 @@ void ScrollPixels(Window* window, RECT area, int dx, int dy) {
   RECT bounds{0, 0, screen.width, screen.height};
   if (!IntersectRect(&source, &source, &bounds)) return;
   const int width = source.right - source.left, height = source.bottom - source.top;
+  // A move as far as the area or farther leaves none of it in place.
+  if (int64_t{dx} * dx >= int64_t{width} * width || int64_t{dy} * dy >= int64_t{height} * height) return;
   std::vector<uint32_t> copy(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const uint32_t* from = screen.row(source.top + y) + source.left;

@@ -2,11 +2,17 @@
 // window's content. A bar's position always lies inside its range; the track
 // position follows the position except while a person drags the thumb.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "window_internal.h"
 
 namespace vt::wm {
 namespace {
+
+// x + d held in a coordinate: a scroll by any amount moves a rectangle at
+// most to the edge of what coordinates can say.
+LONG Moved(LONG x, int d) { return static_cast<LONG>(std::clamp<int64_t>(int64_t{x} + d, INT32_MIN, INT32_MAX)); }
 
 int HighestPosition(const ScrollBar& bar) {
   int highest = bar.page > 0 ? bar.max - static_cast<int>(bar.page) + 1 : bar.max;
@@ -181,16 +187,17 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT*,
     for (Window* child : window->children) {
       RECT overlap;
       if (scroll && !IntersectRect(&overlap, &child->rect, scroll)) continue;
-      OffsetRect(&child->rect, dx, dy);
+      child->rect = RECT{Moved(child->rect.left, dx), Moved(child->rect.top, dy), Moved(child->rect.right, dx),
+                         Moved(child->rect.bottom, dy)};
       if (child->style & WS_VISIBLE) InvalidateRect(child->handle, nullptr, TRUE);
     }
   }
   // What the move uncovers: a strip along the side the content left.
   RECT uncovered = area;
-  if (dy > 0) uncovered.bottom = std::min(area.bottom, area.top + dy);
-  if (dy < 0) uncovered.top = std::max(area.top, area.bottom + dy);
-  if (dx > 0) uncovered.right = std::min(area.right, area.left + dx);
-  if (dx < 0) uncovered.left = std::max(area.left, area.right + dx);
+  if (dy > 0) uncovered.bottom = std::min(area.bottom, Moved(area.top, dy));
+  if (dy < 0) uncovered.top = std::max(area.top, Moved(area.bottom, dy));
+  if (dx > 0) uncovered.right = std::min(area.right, Moved(area.left, dx));
+  if (dx < 0) uncovered.left = std::max(area.left, Moved(area.right, dx));
   if (dx != 0 && dy != 0) uncovered = area;
   if (updateRect) *updateRect = uncovered;
   if (flags & SW_INVALIDATE) InvalidateRect(handle, &uncovered, (flags & SW_ERASE) ? TRUE : FALSE);

@@ -134,7 +134,8 @@ void Paint(Window* w, Canvas& canvas) {
   FillBox(canvas, RECT{box.left, edge, box.right, edge + 1}, kInk);
   if (s.selected >= s.first && s.selected < static_cast<int>(s.tabs.size())) {
     const RECT chosen = TabRect(w, s.selected);
-    if (chosen.left < right) FillBox(canvas, RECT{chosen.left + 1, edge, std::min(chosen.right, right) - 1, edge + 1}, kPaper);
+    if (chosen.left < right)
+      FillBox(canvas, RECT{chosen.left + 1, edge, std::min(chosen.right, right) - 1, edge + 1}, kPaper);
   }
   if (Overflows(w)) {
     const int count = static_cast<int>(s.tabs.size());

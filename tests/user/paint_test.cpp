@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "../controls/wm_fixture.h"
 #include "vt/draw_log.h"
 
@@ -111,6 +113,12 @@ TEST_F(PaintTest, AScrolledWindowShowsItsChildrenWhereTheyMoved) {
     GetWindowRect(block, &now);
     EXPECT_EQ(ScreenAt(now.left + 5, now.top + 5), 0u);                // where it is
     EXPECT_EQ(ScreenAt(now.left + 5, now.bottom + 15), 0x00FFFFFFu);  // where only it was
+    // Scrolls by any amount are safe; the content leaves the page.
+    for (int twice = 0; twice < 2; ++twice)
+      ScrollWindowEx(page, INT32_MIN, INT32_MAX, nullptr, nullptr, nullptr, nullptr,
+                     SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    PumpMessages();
+    EXPECT_EQ(ScreenAt(now.left + 5, now.top + 5), 0x00FFFFFFu);
     DestroyWindow(page);
   }
 }
