@@ -36,11 +36,11 @@ std::optional<std::string_view> ReadAttrText(pugi::xml_node element, const char*
 // each name finds its first attribute, as element.attribute(name) would.
 template <size_t N>
 struct Attrs {
-  Attrs(pugi::xml_node element, const std::array<std::string_view, N>& names) {
+  Attrs(pugi::xml_node element, const std::array<const char*, N>& names) {
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view name = a.name();
+      const char* name = a.name();
       for (size_t i = 0; i < N; ++i) {
-        if (!found[i] && name == names[i]) {
+        if (!found[i] && name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
           found[i] = a;
           break;
         }
@@ -149,9 +149,11 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   else if (itemClass == ClassMobileOperatorHomezone && RegisteredThemeResources.homeIconSlot)
     target = RegisteredThemeResources.homeIconSlot;
 
-  const std::u16string fileName = source ? Widen(*source) : std::u16string(defaults.imageFile);
+  // A class's own file name is used as it stands: no copy per item.
+  const std::u16string givenName = source ? Widen(*source) : std::u16string();
+  const char16_t* fileName = source ? givenName.c_str() : defaults.imageFile;
   int32_t width = 0, height = 0;
-  bool loaded = !fileName.empty() && LoadThemeFolderBitmap(target, fileName.c_str(), isVga, &width, &height);
+  bool loaded = fileName && *fileName && LoadThemeFolderBitmap(target, fileName, isVga, &width, &height);
   bool success = false;
   if (loaded && width != 0 && height != 0) {
     item.kind = (type == KindLeftIcon || type == KindLeftIconValue || type == KindBattery || type == KindCpuUtil)
