@@ -29,20 +29,30 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
-// Lengths of the class keywords (0 for none): many share a long prefix, so
-// the length is compared first.
-constexpr auto kClassKeywordLengths = [] {
-  std::array<size_t, kItemClassCount> lengths{};
-  for (int32_t code = 0; code < kItemClassCount; ++code)
-    if (kClassDefaults[code].keyword) lengths[code] = std::string_view(kClassDefaults[code].keyword).size();
-  return lengths;
+// Length and folded last letter of each class keyword (0 for none): many
+// share a long prefix, so these are compared first.
+struct KeywordKey {
+  size_t length = 0;
+  char last = 0;
+};
+constexpr auto kClassKeywordKeys = [] {
+  std::array<KeywordKey, kItemClassCount> keys{};
+  for (int32_t code = 0; code < kItemClassCount; ++code) {
+    if (!kClassDefaults[code].keyword) continue;
+    const std::string_view keyword(kClassDefaults[code].keyword);
+    keys[code] = KeywordKey{keyword.size(), FoldAscii(keyword.back())};
+  }
+  return keys;
 }();
 
 int32_t ClassCode(std::string_view text) {
-  for (int32_t code = 0; code < kItemClassCount; ++code)
-    if (kClassKeywordLengths[code] == text.size() && kClassDefaults[code].keyword &&
-        KeywordEquals(text, kClassDefaults[code].keyword))
+  if (text.empty()) return ClassUnknown;
+  const char last = FoldAscii(text.back());
+  for (int32_t code = 0; code < kItemClassCount; ++code) {
+    const KeywordKey& key = kClassKeywordKeys[code];
+    if (key.length == text.size() && key.last == last && KeywordEquals(text, kClassDefaults[code].keyword))
       return code;
+  }
   return ClassUnknown;
 }
 

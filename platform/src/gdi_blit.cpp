@@ -164,14 +164,30 @@ bool FillOp(HDC dc, Target& dest, RECT rect, DWORD rop, bool& done) {
   }
 }
 
+// All of one surface onto all of another of its size, one to one.
+bool WholeOntoWhole(const Target& dest, int x, int y, int width, int height, const Source& from, int sx, int sy,
+                    int sw, int sh) {
+  const Pixels& to = *dest.pixels;
+  return x == 0 && y == 0 && sx == 0 && sy == 0 && width == sw && height == sh && width == to.width &&
+         height == to.height && from.pixels->width == width && from.pixels->height == height &&
+         dest.origin.x == 0 && dest.origin.y == 0 && from.origin.x == 0 && from.origin.y == 0 &&
+         dest.clip.left == 0 && dest.clip.top == 0 && dest.clip.right == width && dest.clip.bottom == height;
+}
+
 BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
   Target target;
   if (!TargetOf(dest, target)) return FALSE;
-  bool done = false;
-  if (!FillOp(dest, target, SpanRect(x, y, width, height), rop, done)) return FALSE;
-  if (done) return TRUE;
+  if (rop != SRCCOPY) {
+    bool done = false;
+    return FillOp(dest, target, SpanRect(x, y, width, height), rop, done) ? TRUE : FALSE;
+  }
   Source from;
   if (!SourceOfDc(source, from)) return FALSE;
+  // The common copy of a whole bitmap shares its words at once.
+  if (from.pixels != target.pixels && WholeOntoWhole(target, x, y, width, height, from, sx, sy, sw, sh)) {
+    target.pixels->Share(*from.pixels);
+    return TRUE;
+  }
   return StretchCopy(target, x, y, width, height, from, sx, sy, sw, sh, std::nullopt) ? TRUE : FALSE;
 }
 
