@@ -29,10 +29,10 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
-// Length and folded last letter of each class keyword (0 for none): many
-// share a long prefix, so these are compared first.
+// Each class keyword (empty for none) with its folded last letter: many share
+// a long prefix, so length and last letter are compared first.
 struct KeywordKey {
-  size_t length = 0;
+  std::string_view keyword;
   char last = 0;
 };
 constexpr auto kClassKeywordKeys = [] {
@@ -40,7 +40,7 @@ constexpr auto kClassKeywordKeys = [] {
   for (int32_t code = 0; code < kItemClassCount; ++code) {
     if (!kClassDefaults[code].keyword) continue;
     const std::string_view keyword(kClassDefaults[code].keyword);
-    keys[code] = KeywordKey{keyword.size(), FoldAscii(keyword.back())};
+    keys[code] = KeywordKey{keyword, FoldAscii(keyword.back())};
   }
   return keys;
 }();
@@ -50,7 +50,7 @@ int32_t ClassCode(std::string_view text) {
   const char last = FoldAscii(text.back());
   for (int32_t code = 0; code < kItemClassCount; ++code) {
     const KeywordKey& key = kClassKeywordKeys[code];
-    if (key.length == text.size() && key.last == last && KeywordEquals(text, kClassDefaults[code].keyword))
+    if (key.keyword.size() == text.size() && key.last == last && KeywordEquals(text, key.keyword))
       return code;
   }
   return ClassUnknown;

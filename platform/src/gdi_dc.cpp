@@ -83,7 +83,9 @@ HDC NewDc(DcObject context) {
 }
 
 void ReleaseBitmapOf(DcObject& context) {
-  if (BitmapObject* bitmap = Get<BitmapObject>(context.bitmap); bitmap && !IsStock(context.bitmap))
+  bool stock = false;
+  Object* object = Find(context.bitmap, stock);
+  if (BitmapObject* bitmap = object ? std::get_if<BitmapObject>(object) : nullptr; bitmap && !stock)
     bitmap->selectedInto = nullptr;
   context.bitmap = nullptr;
 }
@@ -151,7 +153,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   return Guarded<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
     DcObject* context = GetChecked<DcObject>(dc);
     if (!context) return nullptr;
-    Object* found = Find(object);
+    bool stock = false;
+    Object* found = Find(object, stock);
     if (!found) {
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;
@@ -163,14 +166,14 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         return nullptr;
       }
       if (object == context->bitmap) return object;
-      if (bitmap->selectedInto && !IsStock(object)) {  // already in another DC
+      if (bitmap->selectedInto && !stock) {  // already in another DC
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
       }
       previous = context->bitmap;
       ReleaseBitmapOf(*context);
       context->bitmap = static_cast<HBITMAP>(object);
-      if (!IsStock(object)) bitmap->selectedInto = dc;
+      if (!stock) bitmap->selectedInto = dc;
     } else if (std::holds_alternative<BrushObject>(*found)) {
       previous = context->brush;
       context->brush = static_cast<HBRUSH>(object);

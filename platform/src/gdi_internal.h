@@ -118,6 +118,8 @@ std::recursive_mutex& Lock();
 // never finds the object that later takes its slot.
 HGDIOBJ Insert(Object object, bool stock = false);
 Object* Find(const void* handle);
+// The same, also telling whether the object is a stock object: one look-up.
+Object* Find(const void* handle, bool& stock);
 bool IsStock(const void* handle);
 void Erase(const void* handle);
 

@@ -90,6 +90,12 @@ Object* Find(const void* handle) {
   return slot ? slot->object.get() : nullptr;
 }
 
+Object* Find(const void* handle, bool& stock) {
+  Slot* slot = SlotOf(handle);
+  stock = slot && slot->stock;
+  return slot ? slot->object.get() : nullptr;
+}
+
 bool IsStock(const void* handle) {
   Slot* slot = SlotOf(handle);
   return slot && slot->stock;
