@@ -2,6 +2,8 @@
 // the screen surface at the window's client area, clipped to it and to every
 // ancestor's client area.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -55,9 +57,14 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
     Window* child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     RECT overlap;
-    RECT inChild = area;
-    OffsetRect(&inChild, -child->rect.left, -child->rect.top);
-    if (IntersectRect(&overlap, &area, &child->rect)) Invalidate(child, &inChild, true);
+    if (!IntersectRect(&overlap, &area, &child->rect)) continue;
+    // In the child's coordinates; a child far out keeps them representable.
+    auto in = [](LONG x, LONG origin) {
+      return static_cast<LONG>(std::clamp<int64_t>(int64_t{x} - origin, INT32_MIN, INT32_MAX));
+    };
+    RECT inChild{in(overlap.left, child->rect.left), in(overlap.top, child->rect.top),
+                 in(overlap.right, child->rect.left), in(overlap.bottom, child->rect.top)};
+    Invalidate(child, &inChild, true);
   }
 }
 
