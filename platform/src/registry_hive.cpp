@@ -103,17 +103,22 @@ bool IsBusy(int rc) {
 }
 
 // Runs one attempt after another while the hive is locked by someone else.
+// The clock is read only once the hive was found busy: most statements are
+// never retried, and reading it costs as much as a short step.
 template <class Attempt>
 int Retry(Attempt&& attempt) {
+  int rc = attempt();
+  if (!IsBusy(rc)) return rc;
   auto deadline = std::chrono::steady_clock::now() + kRetryBudget;
   unsigned pauseUs = 200;
   for (;;) {
-    int rc = attempt();
-    if (!IsBusy(rc) || std::chrono::steady_clock::now() > deadline) return rc;
+    if (std::chrono::steady_clock::now() > deadline) return rc;
     // A little jitter keeps two waiting processes out of lockstep.
     unsigned jitter = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()) % pauseUs;
     std::this_thread::sleep_for(std::chrono::microseconds(pauseUs + jitter));
     pauseUs = std::min(pauseUs * 2, 50000u);
+    rc = attempt();
+    if (!IsBusy(rc)) return rc;
   }
 }
 
