@@ -18,8 +18,9 @@ bool EqualsTableKeyword(std::string_view text, const char* keyword) {
 
 bool KeywordEquals(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
+  // Themes mostly spell keywords as the tables do: fold only where they differ.
   for (size_t i = 0; i < text.size(); ++i)
-    if (FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
+    if (text[i] != keyword[i] && FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
   return true;
 }
 
