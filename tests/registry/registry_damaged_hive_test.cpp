@@ -4,6 +4,7 @@
 // of tests/malformed/registry_hive also seed the hive fuzz target.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "device_fixture.h"
 #include "vt/registry.h"
@@ -14,13 +15,19 @@ namespace fs = std::filesystem;
 
 class RegistryDamagedHiveTest : public vt::test::DeviceTest {
  protected:
-  // Puts `file` in place of this device's hive and attaches to it afresh.
+  // Attaches to a device of its own whose hive is a copy of `file`: the
+  // hive a process has open stays open, so a file is never swapped under it.
   void UseHive(const fs::path& file) {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dir_ + "/registry.db" + suffix);
-    fs::copy_file(file, dir_ + "/registry.db");
+    devices_.push_back(vt::test::MakeTempDevice());
+    fs::copy_file(file, devices_.back() + "/registry.db");
     std::string error;
-    ASSERT_TRUE(vt::AttachDevice(dir_, error)) << error;
+    ASSERT_TRUE(vt::AttachDevice(devices_.back(), error)) << error;
   }
+  void TearDown() override {
+    vt::test::DeviceTest::TearDown();
+    for (const std::string& dir : devices_) vt::test::RemoveTree(dir);
+  }
+  std::vector<std::string> devices_;
 };
 
 TEST_F(RegistryDamagedHiveTest, EveryDamagedHiveFailsCleanlyOrWorks) {
@@ -43,23 +50,24 @@ TEST_F(RegistryDamagedHiveTest, EveryDamagedHiveFailsCleanlyOrWorks) {
   EXPECT_GE(files, 5);
 }
 
-TEST_F(RegistryDamagedHiveTest, AnIntactHiveOfAFreshDeviceReadsBack) {
-  UseHive(fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_hive/fresh_device.db");
-  if (HasFatalFailure()) return;
-  DWORD enabled = 0;
-  ASSERT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo", u"Enabled", &enabled),
-            S_OK);
-  EXPECT_EQ(enabled, 1u);
-}
-
-TEST_F(RegistryDamagedHiveTest, AFileThatIsNoHiveRefusesReadsAndWrites) {
-  UseHive(fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_hive/header_only.db");
-  if (HasFatalFailure()) return;
-  DWORD value = 7;
-  EXPECT_NE(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo", u"Enabled", &value),
-            S_OK);
-  EXPECT_EQ(value, 7u);
-  EXPECT_NE(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"Software\\Check", u"Written", 1), S_OK);
+// The two ends: a fresh device's hive works whole, a file that is no hive
+// refuses every read and write and leaves the caller's output alone.
+TEST_F(RegistryDamagedHiveTest, AnIntactHiveWorksAndAFileThatIsNoHiveRefusesAll) {
+  struct Case {
+    const char* file;
+    bool works;
+  };
+  for (const Case& c : {Case{"fresh_device.db", true}, Case{"header_only.db", false}}) {
+    SCOPED_TRACE(c.file);
+    UseHive(fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_hive" / c.file);
+    if (HasFatalFailure()) return;
+    DWORD enabled = 7;
+    HRESULT read =
+        RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo", u"Enabled", &enabled);
+    EXPECT_EQ(read == S_OK, c.works);
+    EXPECT_EQ(enabled, c.works ? 1u : 7u);
+    EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"Software\\Check", u"Written", 1) == S_OK, c.works);
+  }
 }
 
 }  // namespace
