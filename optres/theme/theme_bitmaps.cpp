@@ -52,8 +52,6 @@ struct CachedBitmap {
   HBITMAP fitted = nullptr;
   int32_t width = 0;
   int32_t height = 0;
-  WORD planes = 0;
-  WORD bitsPerPixel = 0;
 };
 
 // Looks file names up without making a string of each.
@@ -66,41 +64,16 @@ struct BitmapCacheState {
   // By file name, for isVga 0 and nonzero; ThemeFolder and ThemeImageSource
   // stay as they are while a theme is built.
   std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>> byFile[2];
-  HDC sourceDc = nullptr;
-  HDC targetDc = nullptr;
-  HGDIOBJ sourceDefault = nullptr;  // what sourceDc held before the first copy
-  HBITMAP selectedSource = nullptr;  // the cached bitmap sourceDc holds now
   BitmapCacheState* outer = nullptr;
 };
 
 // The innermost live ThemeBitmapCache; none at start.
 BitmapCacheState* ActiveBitmapCache = nullptr;
 
-// A new bitmap with the cached one's size, format and pixels; null when it
-// cannot be made.
-HBITMAP CopyCached(BitmapCacheState& cache, const CachedBitmap& entry) {
-  if (!cache.sourceDc) cache.sourceDc = CreateCompatibleDC(nullptr);
-  if (!cache.targetDc) cache.targetDc = CreateCompatibleDC(nullptr);
-  if (!cache.sourceDc || !cache.targetDc) return nullptr;
-  HBITMAP copy = CreateBitmap(entry.width, entry.height, entry.planes, entry.bitsPerPixel, nullptr);
-  if (!copy) return nullptr;
-  // The cached bitmap stays in the source DC until another is copied from.
-  bool sourceReady = cache.selectedSource == entry.fitted;
-  if (!sourceReady) {
-    HGDIOBJ oldSource = SelectObject(cache.sourceDc, entry.fitted);
-    if (oldSource && !cache.sourceDefault) cache.sourceDefault = oldSource;
-    sourceReady = oldSource != nullptr;
-    cache.selectedSource = sourceReady ? entry.fitted : nullptr;
-  }
-  HGDIOBJ oldTarget = SelectObject(cache.targetDc, copy);
-  const bool ok = sourceReady && oldTarget &&
-                  BitBlt(cache.targetDc, 0, 0, entry.width, entry.height, cache.sourceDc, 0, 0, SRCCOPY) != 0;
-  if (oldTarget) SelectObject(cache.targetDc, oldTarget);
-  if (!ok) {
-    DeleteObject(copy);
-    return nullptr;
-  }
-  return copy;
+// A new bitmap with the cached one's size, format and pixels (sharing them
+// until either is drawn on); null when it cannot be made.
+HBITMAP CopyCached(const CachedBitmap& entry) {
+  return static_cast<HBITMAP>(CopyImage(entry.fitted, IMAGE_BITMAP, 0, 0, 0));
 }
 
 // Loads and fits the file at path and reads its size; false when any step fails.
@@ -112,7 +85,7 @@ bool LoadMeasured(const WCHAR* path, int32_t isVga, CachedBitmap& out) {
     DeleteObject(fitted);
     return false;
   }
-  out = CachedBitmap{fitted, info.bmWidth, info.bmHeight, info.bmPlanes, info.bmBitsPixel};
+  out = CachedBitmap{fitted, info.bmWidth, info.bmHeight};
   return true;
 }
 
@@ -141,7 +114,7 @@ bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
     const CachedBitmap& entry = found->second;
     if (!entry.fitted) return false;
     out = entry;
-    out.fitted = CopyCached(*cache, entry);
+    out.fitted = CopyCached(entry);
     return out.fitted != nullptr;
   } catch (const std::bad_alloc&) {
     return LoadFromThemeFolder(fileName, isVga, out);  // no room to keep it: loaded as without a cache
@@ -162,12 +135,9 @@ ThemeBitmapCache::~ThemeBitmapCache() {
   if (!active) return;
   BitmapCacheState* state = ActiveBitmapCache;
   ActiveBitmapCache = state->outer;
-  if (state->sourceDefault) SelectObject(state->sourceDc, state->sourceDefault);
   for (auto& byFile : state->byFile)
     for (auto& [name, entry] : byFile)
       if (entry.fitted) DeleteObject(entry.fitted);
-  if (state->sourceDc) DeleteDC(state->sourceDc);
-  if (state->targetDc) DeleteDC(state->targetDc);
   delete state;
 }
 

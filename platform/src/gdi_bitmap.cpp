@@ -4,6 +4,7 @@
 
 #include "gdi_internal.h"
 #include "vt/draw_log.h"
+#include "vt/user.h"
 
 namespace vt::gdi {
 
@@ -106,6 +107,25 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
       if (BitmapObject* selected = Get<BitmapObject>(context->bitmap)) bitsPerPixel = selected->bitsPerPixel;
     }
     return NewBitmap(width, height, bitsPerPixel);
+  });
+}
+
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
+  return Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (type != IMAGE_BITMAP) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    const BitmapObject* source = GetChecked<BitmapObject>(image);
+    if (!source) return nullptr;
+    if (flags != 0 || (cx != 0 && cx != source->pixels.width) || (cy != 0 && cy != source->pixels.height)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    source->pixels.Words();  // a store both can share, even for a bitmap never drawn
+    BitmapObject copy = *source;  // before Insert, which may move the table
+    copy.selectedInto = nullptr;
+    return Insert(std::move(copy));
   });
 }
 

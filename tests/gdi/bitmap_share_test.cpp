@@ -1,5 +1,6 @@
-// A bitmap copied whole onto another of its size shares its pixels until one
-// of the two is drawn on: every way of drawing leaves the other as it was.
+// A bitmap copied whole onto another of its size, or by CopyImage, shares its
+// pixels until one of the two is drawn on: every way of drawing leaves the
+// other as it was.
 #include <functional>
 #include <string>
 
@@ -72,12 +73,22 @@ TEST_F(BitmapShareTest, DrawingOnEitherSideLeavesTheOtherAsItWas) {
        }},
   };
   for (const Case& c : cases) {
-    for (bool onCopy : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (onCopy ? " on the copy" : " on the source"));
+    for (bool onCopy : {true, false})
+    for (bool byCopyImage : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (onCopy ? " on the copy" : " on the source") +
+                   (byCopyImage ? ", copied by CopyImage" : ", copied by BitBlt"));
       Canvas source(4, 3), copy(4, 3);
       Paint(source);
       const Rows painted = source.rows();
-      ASSERT_TRUE(BitBlt(copy.dc, 0, 0, 4, 3, source.dc, 0, 0, SRCCOPY));
+      if (byCopyImage) {
+        auto copied = static_cast<HBITMAP>(CopyImage(source.bitmap, IMAGE_BITMAP, 0, 0, 0));
+        ASSERT_NE(copied, nullptr);
+        SelectObject(copy.dc, copied);
+        DeleteObject(copy.bitmap);
+        copy.bitmap = copied;
+      } else {
+        ASSERT_TRUE(BitBlt(copy.dc, 0, 0, 4, 3, source.dc, 0, 0, SRCCOPY));
+      }
       ASSERT_EQ(copy.rows(), painted);
       c.draw(onCopy ? copy.dc : source.dc);
       const Canvas& drawn = onCopy ? copy : source;
@@ -104,6 +115,37 @@ TEST_F(BitmapShareTest, ACopyOutlivesItsSourceAndCopiesChain) {
   EXPECT_EQ(second.rows(), painted);
   EXPECT_EQ(first.rows()[1], painted[1]);
   EXPECT_EQ(first.rows()[0][0], RGB(1, 1, 1));
+}
+
+// CopyImage copies a bitmap at its own size and nothing else.
+TEST_F(BitmapShareTest, CopyImageRefusesWhatItDoesNotCopy) {
+  Canvas source(4, 3);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  struct Case {
+    const char* what;
+    HANDLE image;
+    UINT type;
+    int cx, cy;
+    UINT flags;
+  };
+  const Case cases[] = {
+      {"another width", source.bitmap, IMAGE_BITMAP, 8, 0, 0},
+      {"another height", source.bitmap, IMAGE_BITMAP, 0, 6, 0},
+      {"flags", source.bitmap, IMAGE_BITMAP, 0, 0, 1},
+      {"an icon type", source.bitmap, IMAGE_ICON, 0, 0, 0},
+      {"a brush", brush, IMAGE_BITMAP, 0, 0, 0},
+      {"no handle", nullptr, IMAGE_BITMAP, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_EQ(CopyImage(c.image, c.type, c.cx, c.cy, c.flags), nullptr);
+    EXPECT_NE(GetLastError(), 0u);
+  }
+  HANDLE same = CopyImage(source.bitmap, IMAGE_BITMAP, 4, 3, 0);
+  EXPECT_NE(same, nullptr) << "its own size, given, is a copy";
+  DeleteObject(same);
+  DeleteObject(brush);
 }
 
 }  // namespace

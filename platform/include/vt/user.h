@@ -598,6 +598,10 @@ int GetClassNameW(HWND window, LPWSTR className, int maxCount);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// A copy of a bitmap (IMAGE_BITMAP) at its own size: cx and cy 0 or the
+// bitmap's own, flags 0; anything else is refused (ERROR_INVALID_PARAMETER).
+// The copy shares the pixels until either bitmap is drawn on.
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 
 // Windows. A child window's menu argument is its control identifier.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
