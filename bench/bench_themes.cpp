@@ -66,7 +66,7 @@ std::string ToDevicePath(const fs::path& relative) {
 }  // namespace
 
 BenchTheme BuiltinTheme() {
-  BenchTheme theme{"LoadTheme built-in", "22 items", 22, u"", {}};
+  BenchTheme theme{"LoadTheme built-in", "22 items", 22, u"", {}, 0, ""};
   for (const auto& icon : fs::directory_iterator(fs::path(VT_DATA_DIR) / "icons"))
     theme.bitmaps.push_back(kDefaultImages + icon.path().filename().string());
   std::sort(theme.bitmaps.begin(), theme.bitmaps.end());
@@ -83,8 +83,7 @@ std::vector<std::string> SampleThemeFolders() {
 
 BenchTheme SampleTheme(const std::string& folder) {
   const fs::path root = fs::path(VT_DATA_DIR) / "themes" / folder;
-  BenchTheme theme{"LoadTheme " + folder, "", 0, u"", {}};
-  theme.sample = folder;
+  BenchTheme theme{"LoadTheme " + folder, "", 0, u"", {}, 0, folder};
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     const std::string device = "\\Themes" + ToDevicePath(fs::relative(entry.path(), root.parent_path()));
@@ -105,12 +104,11 @@ BenchTheme GeneratedTheme(int times) {
   const std::string file = "\\Windows\\Vantalo\\generated" + std::to_string(times) + "x.xml";
   BenchTheme theme{"LoadTheme generated", std::to_string(times) + "x: " + std::to_string(kBaseThemeItems * times) +
                                               " items",
-                   int64_t{kBaseThemeItems} * times, vt::FromUtf8(file), {}};
+                   int64_t{kBaseThemeItems} * times, vt::FromUtf8(file), {}, times, ""};
   std::set<std::string> icons;
   for (const BaseItem& item : kBaseView)
     if (item.icon) icons.insert(kDefaultImages + std::string(item.icon));
   theme.bitmaps.assign(icons.begin(), icons.end());
-  theme.times = times;
   return theme;
 }
 
