@@ -61,7 +61,11 @@ Block& BlockOf(const BenchTheme& theme) {
   return *block;
 }
 
-void FrameTotal(benchmark::State& state, const BenchTheme& theme) {
+// The host's frame: copy, RebaseLayout, ApplyRowViews, CompactLayout,
+// StackRows; without the row views it shows what the layout steps cost
+// beside the copy.
+template <bool kWithRowViews>
+void FrameSteps(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
   HostClassEntry table[kItemClassCount];
   for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
@@ -69,24 +73,7 @@ void FrameTotal(benchmark::State& state, const BenchTheme& theme) {
   for (auto _ : state) {
     std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
     RebaseLayout(copy, table);
-    ApplyRowViews(copy);
-    CompactLayout(copy);
-    StackRows(copy, 2);
-    benchmark::DoNotOptimize(copy->rowCount);
-    benchmark::ClobberMemory();
-  }
-  Describe(state, theme.items, theme.input);
-}
-
-// The same frame without ApplyRowViews: what the layout steps cost beside the copy.
-void LayoutStepsTotal(benchmark::State& state, const BenchTheme& theme) {
-  Block& block = BlockOf(theme);
-  HostClassEntry table[kItemClassCount];
-  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
-  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
-  for (auto _ : state) {
-    std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
-    RebaseLayout(copy, table);
+    if constexpr (kWithRowViews) ApplyRowViews(copy);
     CompactLayout(copy);
     StackRows(copy, 2);
     benchmark::DoNotOptimize(copy->rowCount);
@@ -125,12 +112,12 @@ void RowViewReads(benchmark::State& state, const BenchTheme& theme) {
 void Register(BenchTheme theme) {
   theme.name = theme.file.empty() ? "frame built-in" : "frame generated";
   auto name = [&](const char* role) { return theme.name + "|" + theme.input + "|" + role; };
-  benchmark::RegisterBenchmark(name("total").c_str(), FrameTotal, theme)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(name("total").c_str(), FrameSteps<true>, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(name("floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(name("floor:rowview-reads").c_str(), RowViewReads, theme)
       ->Unit(benchmark::kMicrosecond);
   const std::string steps = theme.name + " without registry|" + theme.input + "|";
-  benchmark::RegisterBenchmark((steps + "total").c_str(), LayoutStepsTotal, theme)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((steps + "total").c_str(), FrameSteps<false>, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark((steps + "floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
 }
 
