@@ -17,21 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ThemeCliTest : public ::testing::Test {
+class ThemeCliTest : public ToolDeviceTest {
  protected:
-  void SetUp() override { dir_ = MakeTempDevice(); }
-  void TearDown() override { RemoveTree(dir_); }
-
-  RunResult Vantalo(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", dir_});
-    return RunTool("vantalo", args);
-  }
-  void Init(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"init"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    RunResult r = Vantalo(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
   json Theme(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"theme"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -41,8 +28,6 @@ class ThemeCliTest : public ::testing::Test {
     return json::parse(r.out, nullptr, false);
   }
   std::string Host(const std::string& rel) const { return dir_ + "/fs/" + rel; }
-
-  std::string dir_;
 };
 
 // The 17 fields of an item in block order; the bitmap as "-" (null), a slot

@@ -18,21 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-class ThemePreviewCliTest : public ::testing::Test {
+class ThemePreviewCliTest : public ToolDeviceTest {
  protected:
-  void SetUp() override { dir_ = MakeTempDevice(); }
-  void TearDown() override { RemoveTree(dir_); }
-
-  RunResult Vantalo(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", dir_});
-    return RunTool("vantalo", args);
-  }
-  void Init(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"init"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    RunResult r = Vantalo(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
   // Runs the preview into a file of the test folder; its JSON line.
   json Preview(const std::string& name, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"theme", "preview", "-o", File(name)};
@@ -47,8 +34,6 @@ class ThemePreviewCliTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
-
-  std::string dir_;
 };
 
 uint32_t BigEndian(const std::string& bytes, size_t at) {

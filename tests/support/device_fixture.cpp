@@ -106,4 +106,16 @@ RunResult RunTool(const std::string& program, const std::vector<std::string>& ar
   return result;
 }
 
+RunResult ToolDeviceTest::Vantalo(std::vector<std::string> args) {
+  args.insert(args.begin(), {"--device", dir_});
+  return RunTool("vantalo", args);
+}
+
+void ToolDeviceTest::Init(const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"init"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  RunResult r = Vantalo(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
 }  // namespace vt::test

@@ -36,4 +36,16 @@ struct RunResult {
 RunResult RunTool(const std::string& program, const std::vector<std::string>& args,
                   const std::vector<std::string>& env = {}, const std::string& input = "");
 
+// A fresh device folder per test that the tools drive (not attached to the
+// test process): `vantalo --device DIR ...` and `vantalo init`.
+class ToolDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDevice(); }
+  void TearDown() override { RemoveTree(dir_); }
+  RunResult Vantalo(std::vector<std::string> args);
+  // `vantalo init` with extra options; a failure fails the test.
+  void Init(const std::vector<std::string>& extra = {});
+  std::string dir_;
+};
+
 }  // namespace vt::test
