@@ -1,11 +1,8 @@
-// The RowView%d values on arbitrary bytes: a theme of many rows with one to
-// four views each is built once; every input stores RowView0, RowView1, ...
-// (as numbers, or now and then as texts), and a copy of the block goes
-// through the host's adaptation exports. Every row must keep a current view
-// it has and a visibility of 0 or 1. Seeds: tests/malformed/row_views/.
-//
-// Input: a count byte (low 3 bits: values stored, high bits: which of them
-// are stored as text), then four bytes per value, little-endian.
+// The RowView%d values on arbitrary bytes (row_views_input.h): a theme of many
+// rows with one to four views each is built once; every input stores RowView0,
+// RowView1, ... (as numbers, or now and then as texts), and a copy of the block
+// goes through the host's adaptation exports. Every row must keep a current
+// view it has and a visibility of 0 or 1. Seeds: tests/malformed/row_views/.
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "row_views_input.h"
 #include "theme/row_layout.h"
 #include "theme/theme_state.h"
 #include "theme/xml_theme.h"
@@ -27,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 16;
-constexpr int kMaxValues = 8;
-
 fs::path& FuzzDir() {
   static fs::path dir;
   return dir;
@@ -37,18 +32,6 @@ fs::path& FuzzDir() {
 void RemoveFuzzDevice() {
   std::error_code ec;
   fs::remove_all(FuzzDir(), ec);
-}
-
-// Rows of 1, 2, 3 and 4 views in turn, items without bitmaps.
-std::string ManyRowsTheme() {
-  std::string xml = "<Window>";
-  for (int r = 0; r < kRows; ++r) {
-    xml += "<Row>";
-    for (int v = 0; v <= r % 4; ++v)
-      xml += "<View><Item class=\"memory_program\"><label width=\"30\"/></Item><Item class=\"cpuspeed\"/></View>";
-    xml += "</Row>";
-  }
-  return xml + "</Window>";
 }
 
 std::vector<uint64_t> g_block;  // the built block, 8-byte aligned
@@ -69,7 +52,7 @@ void Prepare() {
     ThemeLayout* layout = nullptr;
     int32_t bytes = 0;
     LoadTheme(&layout, &bytes);
-    if (!layout || layout->rowCount != kRows) return false;
+    if (!layout || layout->rowCount != kRowViewsThemeRows) return false;
     g_blockBytes = bytes;
     g_block.resize(static_cast<size_t>(bytes) / 8 + 1);
     std::memcpy(g_block.data(), layout, static_cast<size_t>(bytes));
@@ -83,26 +66,7 @@ void Prepare() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return -1;
   Prepare();
-  const int count = data[0] & 7;
-  const unsigned asText = data[0] >> 3;
-  for (int n = 0; n < kMaxValues; ++n) {
-    WCHAR name[16];
-    StringCchPrintfW(name, 16, u"RowView%d", n);
-    const size_t at = 1 + 4 * static_cast<size_t>(n);
-    if (n >= count || at + 4 > size) {
-      RegistryDeleteValue(HKEY_LOCAL_MACHINE, kTodayItemKey, name);
-      continue;
-    }
-    DWORD value = 0;
-    std::memcpy(&value, data + at, 4);
-    if (asText & (1u << n)) {
-      WCHAR text[16];
-      StringCchPrintfW(text, 16, u"%u", value);
-      RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, name, text);
-    } else {
-      RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, name, value);
-    }
-  }
+  StoreRowViews(std::span<const uint8_t>(data, size));
 
   std::vector<uint64_t> storage = g_block;
   auto* copy = reinterpret_cast<ThemeLayout*>(storage.data());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../fuzz/row_views_input.h"
 #include "device_fixture.h"
 #include "theme/row_layout.h"
 #include "theme/theme_layout.h"
@@ -23,24 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 16;
-
 std::vector<BYTE> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-DWORD Le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-
-std::string ManyRowsTheme() {
-  std::string xml = "<Window>";
-  for (int r = 0; r < kRows; ++r) {
-    xml += "<Row>";
-    for (int v = 0; v <= r % 4; ++v)
-      xml += "<View><Item class=\"memory_program\"><label width=\"30\"/></Item><Item class=\"cpuspeed\"/></View>";
-    xml += "</Row>";
-  }
-  return xml + "</Window>";
 }
 
 class RowViewsCorpusTest : public DeviceTest {
@@ -56,23 +42,6 @@ class RowViewsCorpusTest : public DeviceTest {
     DeviceTest::TearDown();
   }
 
-  static void StoreRowViews(const std::vector<BYTE>& input) {
-    const int count = input.empty() ? 0 : input[0] & 7;
-    const unsigned asText = input.empty() ? 0 : input[0] >> 3;
-    for (int n = 0; n < count && 1 + 4 * static_cast<size_t>(n) + 4 <= input.size(); ++n) {
-      WCHAR name[16];
-      StringCchPrintfW(name, 16, u"RowView%d", n);
-      const DWORD value = Le32(&input[1 + 4 * static_cast<size_t>(n)]);
-      if (asText & (1u << n)) {
-        WCHAR text[16];
-        StringCchPrintfW(text, 16, u"%u", value);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, name, text);
-      } else {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, name, value);
-      }
-    }
-  }
-
   HBITMAP slots_[3] = {};
 };
 
@@ -86,7 +55,7 @@ TEST_F(RowViewsCorpusTest, EveryRowKeepsAViewItHas) {
     int32_t bytes = 0;
     LoadTheme(&layout, &bytes);
     ASSERT_TRUE(layout);
-    ASSERT_EQ(layout->rowCount, kRows);
+    ASSERT_EQ(layout->rowCount, kRowViewsThemeRows);
     // The host adapts a copy at another address.
     std::vector<uint64_t> storage(static_cast<size_t>(bytes) / 8 + 1);
     std::memcpy(storage.data(), layout, static_cast<size_t>(bytes));
