@@ -60,12 +60,31 @@ struct NameHash {
   size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
 };
 
+using BitmapsByFile = std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>>;
+
+// The entries last found, by where the caller keeps the name: items of one
+// class pass the same table text, so most requests skip hashing the name. A
+// hit still compares the text, since a caller's buffer may hold another name.
+struct RecentName {
+  const WCHAR* name = nullptr;
+  int32_t isVga = 0;
+  const BitmapsByFile::value_type* entry = nullptr;
+};
+constexpr size_t kRecentNames = 32;
+
+size_t RecentSlot(const WCHAR* name) {
+  return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) * 2654435761u) >> 27;
+}
+static_assert(kRecentNames == 32, "RecentSlot keeps 5 bits");
+
 struct BitmapCacheState {
   // By file name, for isVga 0 and nonzero; ThemeFolder and ThemeImageSource
-  // stay as they are while a theme is built.
-  std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>> byFile[2];
+  // stay as they are while a theme is built. Entries never move or go.
+  BitmapsByFile byFile[2];
+  RecentName recent[kRecentNames];
   BitmapCacheState* outer = nullptr;
 };
+
 
 // The innermost live ThemeBitmapCache; none at start.
 BitmapCacheState* ActiveBitmapCache = nullptr;
@@ -99,19 +118,36 @@ bool LoadFromThemeFolder(const WCHAR* fileName, int32_t isVga, CachedBitmap& out
   return LoadMeasured(path, isVga, out);
 }
 
+// Whether the NUL-terminated text is the name, in one pass over the name.
+bool NamesEqual(const std::u16string& name, const WCHAR* text) {
+  for (char16_t c : name)
+    if (*text++ != c) return false;
+  return *text == u'\0';
+}
+
+// The cache's entry for a name, loading the file on first use.
+const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, int32_t isVga) {
+  RecentName& recent = cache.recent[RecentSlot(fileName)];
+  const bool vga = isVga != 0;
+  if (recent.name == fileName && recent.isVga == vga && NamesEqual(recent.entry->first, fileName))
+    return recent.entry->second;
+  auto& byFile = cache.byFile[vga ? 1 : 0];
+  auto found = byFile.find(std::u16string_view(fileName));
+  if (found == byFile.end()) {
+    CachedBitmap loaded;
+    LoadFromThemeFolder(fileName, isVga, loaded);
+    found = byFile.emplace(fileName, loaded).first;
+  }
+  recent = RecentName{fileName, vga, &*found};
+  return found->second;
+}
+
 // As LoadFromThemeFolder, through the live cache when there is one.
 bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
   BitmapCacheState* cache = ActiveBitmapCache;
   if (!cache) return LoadFromThemeFolder(fileName, isVga, out);
   try {
-    auto& byFile = cache->byFile[isVga ? 1 : 0];
-    auto found = byFile.find(std::u16string_view(fileName));
-    if (found == byFile.end()) {
-      CachedBitmap loaded;
-      LoadFromThemeFolder(fileName, isVga, loaded);
-      found = byFile.emplace(fileName, loaded).first;
-    }
-    const CachedBitmap& entry = found->second;
+    const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga);
     if (!entry.fitted) return false;
     out = entry;
     out.fitted = CopyCached(entry);

@@ -19,6 +19,7 @@ bool EqualsTableKeyword(std::string_view text, const char* keyword) {
 bool KeywordEquals(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
   // Themes mostly spell keywords as the tables do: fold only where they differ.
+  if (text == keyword) return true;
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] != keyword[i] && FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
   return true;
@@ -30,29 +31,43 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
-// Each class keyword (empty for none) with its folded last letter: many share
-// a long prefix, so length and last letter are compared first.
-struct KeywordKey {
-  std::string_view keyword;
-  char last = 0;
-};
-constexpr auto kClassKeywordKeys = [] {
-  std::array<KeywordKey, kItemClassCount> keys{};
+// Class keywords in an open-addressed table keyed by length and the folded
+// first and last letters: a theme names a class for every item, and many
+// keywords share a long prefix.
+constexpr size_t kClassSlots = 64;
+static_assert(kClassSlots >= 2 * kItemClassCount);
+
+constexpr size_t ClassSlot(std::string_view text) {
+  return (text.size() * 7 + static_cast<unsigned char>(FoldAscii(text.front())) * 3 +
+          static_cast<unsigned char>(FoldAscii(text.back()))) %
+         kClassSlots;
+}
+
+// The class keywords with their lengths, by code; empty for none.
+constexpr auto kClassKeywords = [] {
+  std::array<std::string_view, kItemClassCount> keywords{};
+  for (int32_t code = 0; code < kItemClassCount; ++code)
+    if (kClassDefaults[code].keyword) keywords[code] = kClassDefaults[code].keyword;
+  return keywords;
+}();
+
+constexpr auto kClassSlotCodes = [] {
+  std::array<int8_t, kClassSlots> slots{};
+  for (int8_t& slot : slots) slot = -1;
   for (int32_t code = 0; code < kItemClassCount; ++code) {
-    if (!kClassDefaults[code].keyword) continue;
-    const std::string_view keyword(kClassDefaults[code].keyword);
-    keys[code] = KeywordKey{keyword, FoldAscii(keyword.back())};
+    if (kClassKeywords[code].empty()) continue;
+    size_t slot = ClassSlot(kClassKeywords[code]);
+    while (slots[slot] >= 0) slot = (slot + 1) % kClassSlots;
+    slots[slot] = static_cast<int8_t>(code);
   }
-  return keys;
+  return slots;
 }();
 
 int32_t ClassCode(std::string_view text) {
   if (text.empty()) return ClassUnknown;
-  const char last = FoldAscii(text.back());
-  for (int32_t code = 0; code < kItemClassCount; ++code) {
-    const KeywordKey& key = kClassKeywordKeys[code];
-    if (key.keyword.size() == text.size() && key.last == last && KeywordEquals(text, key.keyword))
-      return code;
+  for (size_t slot = ClassSlot(text); kClassSlotCodes[slot] >= 0; slot = (slot + 1) % kClassSlots) {
+    const int32_t code = kClassSlotCodes[slot];
+    if (KeywordEquals(text, kClassKeywords[code])) return code;
   }
   return ClassUnknown;
 }

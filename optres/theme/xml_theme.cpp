@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -18,53 +19,92 @@
 
 namespace {
 
-// ---- attribute reading -------------------------------------------------------
+// ---- elements and attributes --------------------------------------------------
+//
+// A theme of thousands of items is read through a few calls per node: each
+// element's attributes are gathered in one walk, and names are compared here
+// rather than by a lookup per name.
 
-// The attribute's value, or none when it is missing or empty.
-std::optional<std::string_view> ReadAttrText(pugi::xml_attribute attribute) {
-  if (!attribute) return std::nullopt;
-  std::string_view value = attribute.value();
-  if (value.empty()) return std::nullopt;
-  return value;
-}
-
-std::optional<std::string_view> ReadAttrText(pugi::xml_node element, const char* name) {
-  return ReadAttrText(element.attribute(name));
-}
-
-// An element's attributes of the given names, found in one walk over them;
-// each name finds its first attribute, as element.attribute(name) would.
+// An element or attribute name the loader looks for. It is compared with a
+// name from the document a character at a time up to the first difference,
+// so never past that name's end; XML names are case-sensitive.
 template <size_t N>
-struct Attrs {
-  Attrs(pugi::xml_node element, const std::array<const char*, N>& names) {
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+struct Name {
+  constexpr Name(const char (&text)[N]) {
+    for (size_t i = 0; i < N; ++i) chars[i] = text[i];
+  }
+  bool Matches(const char* name) const {
+#pragma GCC unroll 32
+    for (size_t i = 0; i < N; ++i)
+      if (name[i] != chars[i]) return false;
+    return true;
+  }
+  char chars[N];
+};
+
+// Moves node on to the first element called name from node itself on; false
+// when there is none. Only elements have names.
+template <Name name>
+bool SeekElement(pugi::xml_node& node) {
+  for (;; node = node.next_sibling()) {
+    const char* nodeName = node.name();
+    if (name.Matches(nodeName)) return true;
+    if (*nodeName == '\0' && !node) return false;
+  }
+}
+
+template <Name name, typename F>
+void ForEachChild(pugi::xml_node parent, F&& visit) {
+  for (pugi::xml_node child = parent.first_child(); SeekElement<name>(child); child = child.next_sibling())
+    visit(child);
+}
+
+// The texts of an element's attributes of the given names, found in one walk
+// over them; each name takes its first attribute, and a missing or empty one
+// is null.
+template <Name... names>
+class Attrs {
+ public:
+  static constexpr size_t kCount = sizeof...(names);
+  static_assert(kCount < 32);
+
+  explicit Attrs(pugi::xml_node element) {
+    uint32_t wanted = (1u << kCount) - 1;
+    // A null attribute's name is empty, which no attribute's is.
+    for (pugi::xml_attribute a = element.first_attribute(); wanted != 0; a = a.next_attribute()) {
       const char* name = a.name();
-      for (size_t i = 0; i < N; ++i) {
-        if (!found[i] && name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
-          found[i] = a;
-          break;
-        }
-      }
+      if (*name == '\0') break;
+      Take(a, name, wanted, std::make_index_sequence<kCount>{});
     }
   }
-  std::array<pugi::xml_attribute, N> found{};
-  pugi::xml_attribute operator[](size_t i) const { return found[i]; }
+  const char* operator[](size_t i) const { return text_[i]; }
+
+ private:
+  template <size_t... I>
+  void Take(pugi::xml_attribute a, const char* name, uint32_t& wanted, std::index_sequence<I...>) {
+    // The first of the names that is still wanted and matches takes the value.
+    (void)(((wanted >> I & 1) && names.Matches(name) && Keep(a, I, wanted)) || ...);
+  }
+  bool Keep(pugi::xml_attribute a, size_t i, uint32_t& wanted) {
+    const char* value = a.value();
+    text_[i] = *value ? value : nullptr;
+    wanted &= ~(1u << i);
+    return true;
+  }
+  std::array<const char*, kCount> text_{};
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Decimal with leading blanks and a sign, up to the first non-digit; a number
 // too large for 32 bits saturates. Missing, not a number, or 0: the default.
-int32_t ReadAttrInt(pugi::xml_attribute attribute, int32_t fallback) {
-  std::optional<std::string_view> text = ReadAttrText(attribute);
-  if (!text) return fallback;
-  size_t p = 0;
-  while (p < text->size() && IsBlank((*text)[p])) ++p;
+int32_t ParseAttrInt(const char* text, int32_t fallback) {
+  while (IsBlank(*text)) ++text;
   bool negative = false;
-  if (p < text->size() && ((*text)[p] == '-' || (*text)[p] == '+')) negative = (*text)[p++] == '-';
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
   int64_t value = 0;
-  for (; p < text->size() && (*text)[p] >= '0' && (*text)[p] <= '9'; ++p) {
-    value = value * 10 + ((*text)[p] - '0');
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
     if (value > INT32_MAX) value = int64_t{INT32_MAX} + 1;
   }
   if (negative) value = -value;
@@ -72,8 +112,9 @@ int32_t ReadAttrInt(pugi::xml_attribute attribute, int32_t fallback) {
   return value == 0 ? fallback : static_cast<int32_t>(value);
 }
 
-int32_t ReadAttrInt(pugi::xml_node element, const char* name, int32_t fallback) {
-  return ReadAttrInt(element.attribute(name), fallback);
+// Most attributes are left out: their default is decided without a call.
+inline int32_t ReadAttrInt(const char* text, int32_t fallback) {
+  return text ? ParseAttrInt(text, fallback) : fallback;
 }
 
 int HexDigit(char c) {
@@ -84,14 +125,12 @@ int HexDigit(char c) {
 }
 
 // Hexadecimal with an optional 0x prefix; saturates at 0xFFFFFFFF.
-uint32_t ReadAttrHex(pugi::xml_attribute attribute, uint32_t fallback) {
-  std::optional<std::string_view> text = ReadAttrText(attribute);
+uint32_t ReadAttrHex(const char* text, uint32_t fallback) {
   if (!text) return fallback;
-  size_t p = 0;
-  while (p < text->size() && IsBlank((*text)[p])) ++p;
-  if (text->size() - p >= 2 && (*text)[p] == '0' && ((*text)[p + 1] == 'x' || (*text)[p + 1] == 'X')) p += 2;
+  while (IsBlank(*text)) ++text;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
   uint64_t value = 0;
-  for (int digit; p < text->size() && (digit = HexDigit((*text)[p])) >= 0; ++p)
+  for (int digit; (digit = HexDigit(*text)) >= 0; ++text)
     value = std::min<uint64_t>((value << 4) | static_cast<uint64_t>(digit), UINT32_MAX);
   return value == 0 ? fallback : static_cast<uint32_t>(value);
 }
@@ -118,28 +157,61 @@ struct ItemPlace {
 
 bool UsesLeftColumn(int32_t type) { return type == KindLeftIcon || type == KindLeftIconValue; }
 
-bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, int32_t itemClass, int32_t type) {
+// An Item's child elements the loader reads: its first "image" (and the
+// "image" after it, which a battery_ac_icons item uses) and its first "label".
+struct ItemChildren {
+  pugi::xml_node image, secondImage, label;
+  bool hasImage = false, hasSecondImage = false, hasLabel = false;
+};
+
+ItemChildren FindItemChildren(pugi::xml_node element) {
+  ItemChildren found;
+  for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
+    const char* name = child.name();
+    if (Name("image").Matches(name)) {
+      if (!found.hasImage) {
+        found.image = child;
+        found.hasImage = true;
+      } else if (!found.hasSecondImage) {
+        found.secondImage = child;
+        found.hasSecondImage = true;
+      }
+    } else if (Name("label").Matches(name)) {
+      if (!found.hasLabel) {
+        found.label = child;
+        found.hasLabel = true;
+      }
+    } else if (*name == '\0' && !child) {
+      break;
+    }
+  }
+  return found;
+}
+
+bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& place, int32_t itemClass,
+                    int32_t type) {
   const ClassDefaults& defaults = kClassDefaults[itemClass];
   item.kind = KindEmpty;
   COLORREF transparent = defaults.transparent;
   int32_t isVga = 0, left = 0, top = 0;
-  std::optional<std::string_view> source, batterySource;
+  const char* source = nullptr;
+  const char* batterySource = nullptr;
   int32_t batteryIsVga = 0;
-  if (pugi::xml_node image = element.child("image")) {
+  if (children.hasImage) {
     enum { kSrc, kVga, kTransparent, kLeft, kTop };
-    const Attrs<5> attrs(image, {"src", "vga", "transparent", "left", "top"});
-    source = ReadAttrText(attrs[kSrc]);
+    const Attrs<"src", "vga", "transparent", "left", "top"> attrs(children.image);
+    source = attrs[kSrc];
     isVga = ReadAttrInt(attrs[kVga], 0);
     transparent = ReadAttrHex(attrs[kTransparent], transparent);
     left = ReadAttrInt(attrs[kLeft], 0);
     if (left != 0) item.flags |= FlagLeftGiven;
     top = ReadAttrInt(attrs[kTop], 0);
     if (top != 0) item.flags |= FlagTopGiven;
-    if (itemClass == ClassBatteryAcIcons) {
-      if (pugi::xml_node second = image.next_sibling("image")) {
-        batterySource = ReadAttrText(second, "src");
-        batteryIsVga = ReadAttrInt(second, "vga", 0);
-      }
+    if (itemClass == ClassBatteryAcIcons && children.hasSecondImage) {
+      enum { kSecondSrc, kSecondVga };
+      const Attrs<"src", "vga"> second(children.secondImage);
+      batterySource = second[kSecondSrc];
+      batteryIsVga = ReadAttrInt(second[kSecondVga], 0);
     }
   }
 
@@ -150,7 +222,7 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
     target = RegisteredThemeResources.homeIconSlot;
 
   // A class's own file name is used as it stands: no copy per item.
-  const std::u16string givenName = source ? Widen(*source) : std::u16string();
+  const std::u16string givenName = source ? Widen(source) : std::u16string();
   const char16_t* fileName = source ? givenName.c_str() : defaults.imageFile;
   int32_t width = 0, height = 0;
   bool loaded = fileName && *fileName && LoadThemeFolderBitmap(target, fileName, isVga, &width, &height);
@@ -180,7 +252,7 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
 
   if (itemClass == ClassBatteryAcIcons && RegisteredThemeResources.batteryIconSlot) {
     const std::u16string batteryFile =
-        batterySource ? Widen(*batterySource) : std::u16string(kClassDefaults[ClassBatteryIcon].imageFile);
+        batterySource ? Widen(batterySource) : std::u16string(kClassDefaults[ClassBatteryIcon].imageFile);
     int32_t ignoredWidth = 0, ignoredHeight = 0;
     if (!batteryFile.empty())
       LoadThemeFolderBitmap(RegisteredThemeResources.batteryIconSlot, batteryFile.c_str(), batteryIsVga,
@@ -189,27 +261,27 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   return success;
 }
 
-void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, int32_t itemClass) {
+void ParseItemLabel(const ItemChildren& children, ThemeItem& item, ItemPlace& place, int32_t itemClass) {
   const ClassDefaults& defaults = kClassDefaults[itemClass];
   int32_t left = defaults.labelLeft, width = defaults.labelWidth, top = 0;
   bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
   std::optional<uint32_t> align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
-  if (pugi::xml_node label = element.child("label")) {
+  if (children.hasLabel) {
     enum { kAlign, kValign, kFormat, kLeft, kTop, kWidth, kSmall, kBold };
-    const Attrs<8> attrs(label,
-                         {"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont"});
-    if (std::optional<std::string_view> text = ReadAttrText(attrs[kAlign])) {
-      if (KeywordEquals(*text, "left")) align = kDtLeft;
-      else if (KeywordEquals(*text, "right")) align = kDtRight;
-      else if (KeywordEquals(*text, "center")) align = kDtCenter;
+    const Attrs<"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont"> attrs(
+        children.label);
+    if (const char* text = attrs[kAlign]) {
+      if (KeywordEquals(text, "left")) align = kDtLeft;
+      else if (KeywordEquals(text, "right")) align = kDtRight;
+      else if (KeywordEquals(text, "center")) align = kDtCenter;
     }
-    if (std::optional<std::string_view> text = ReadAttrText(attrs[kValign])) {
-      if (KeywordEquals(*text, "top")) valign = kDtTop;
-      else if (KeywordEquals(*text, "bottom")) valign = kDtBottom;
+    if (const char* text = attrs[kValign]) {
+      if (KeywordEquals(text, "top")) valign = kDtTop;
+      else if (KeywordEquals(text, "bottom")) valign = kDtBottom;
     }
-    if (std::optional<std::string_view> text = ReadAttrText(attrs[kFormat]))
-      if (KeywordEquals(*text, "wordbreak")) lineMode = kDtWordBreak;
+    if (const char* text = attrs[kFormat])
+      if (KeywordEquals(text, "wordbreak")) lineMode = kDtWordBreak;
     left = ReadAttrInt(attrs[kLeft], defaults.labelLeft);
     if (left != 0) item.flags |= FlagLeftGiven;
     top = ReadAttrInt(attrs[kTop], 0);
@@ -233,17 +305,14 @@ void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
 // Fills a zeroed record from an Item element; false when it yields no item.
 bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
   enum { kClass, kType, kTap, kHold };
-  const Attrs<4> attrs(element, {"class", "type", "ontap", "onhold"});
-  const std::optional<std::string_view> classText = ReadAttrText(attrs[kClass]);
-  if (!classText) return false;
-  const int32_t itemClass = ClassCode(*classText);
+  const Attrs<"class", "type", "ontap", "onhold"> attrs(element);
+  if (!attrs[kClass]) return false;
+  const int32_t itemClass = ClassCode(attrs[kClass]);
   const ClassDefaults& defaults = kClassDefaults[itemClass];
-  const std::optional<std::string_view> typeText = ReadAttrText(attrs[kType]);
-  const int32_t type = typeText ? TypeCode(*typeText) : defaults.type;
-  const std::optional<std::string_view> tap = ReadAttrText(attrs[kTap]);
-  const std::optional<std::string_view> hold = ReadAttrText(attrs[kHold]);
-  item.tapAction = tap ? ActionCode(*tap) : defaults.tapAction;
-  item.holdAction = hold ? ActionCode(*hold) : defaults.holdAction;
+  const int32_t type = attrs[kType] ? TypeCode(attrs[kType]) : defaults.type;
+  item.tapAction = attrs[kTap] ? ActionCode(attrs[kTap]) : defaults.tapAction;
+  item.holdAction = attrs[kHold] ? ActionCode(attrs[kHold]) : defaults.holdAction;
+  const ItemChildren children = FindItemChildren(element);
 
   // The left column is kept for the icon of a first "lefticon" or "lefticonvalue".
   if (place.x < IconColumnWidth && (place.index > 0 || !UsesLeftColumn(type))) place.x = IconColumnWidth;
@@ -251,12 +320,12 @@ bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
   const bool textOnlyClass = itemClass == ClassUnknown || itemClass == ClassMobileOperator ||
                              itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain;
   bool imageLoaded = false;
-  if (!(textOnlyClass && type == KindValue)) imageLoaded = ParseItemImage(element, item, place, itemClass, type);
+  if (!(textOnlyClass && type == KindValue)) imageLoaded = ParseItemImage(children, item, place, itemClass, type);
 
   bool yielded = imageLoaded;
   if (type != KindLeftIcon) {
     if (place.x < IconColumnWidth && type == KindLeftIconValue) place.x = IconColumnWidth;
-    ParseItemLabel(element, item, place, itemClass);
+    ParseItemLabel(children, item, place, itemClass);
     yielded = true;
   }
   if (!yielded) return false;
@@ -316,34 +385,30 @@ void ChooseThemePath(WCHAR (&path)[kThemeFileChars]) {
   }
 }
 
-template <typename F>
-void ForEachChild(pugi::xml_node parent, const char* name, F&& visit) {
-  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) visit(child);
-}
-
 ThemeLayout* BuildFromWindow(pugi::xml_node window) {
   SetStateText(ThemeImageSource, kThemeImageSourceChars, u"default", 7);
-  if (std::optional<std::string_view> imageSource = ReadAttrText(window, "imagesrc")) {
+  enum { kImageSource, kVga };
+  const Attrs<"imagesrc", "vga"> attrs(window);
+  if (const char* imageSource = attrs[kImageSource]) {
     // One longer than the buffer counts as absent: cut, it would name another folder.
-    const std::u16string wide = Widen(*imageSource);
+    const std::u16string wide = Widen(imageSource);
     if (!wide.empty()) SetStateText(ThemeImageSource, kThemeImageSourceChars, wide.data(), wide.size());
   }
-  ThemeIsVga = ReadAttrInt(window, "vga", 0);
+  ThemeIsVga = ReadAttrInt(attrs[kVga], 0);
   IconColumnWidth = ThemeIsVga ? kVgaIconColumnWidth : kIconColumnWidth;
 
   uint64_t rowTotal = 0, viewTotal = 0, itemTotal = 0;
-  ForEachChild(window, "Row", [&](pugi::xml_node row) {
+  ForEachChild<"Row">(window, [&](pugi::xml_node row) {
     ++rowTotal;
-    ForEachChild(row, "View", [&](pugi::xml_node view) {
+    ForEachChild<"View">(row, [&](pugi::xml_node view) {
       ++viewTotal;
-      ForEachChild(view, "Item", [&](pugi::xml_node) { ++itemTotal; });
+      ForEachChild<"Item">(view, [&](pugi::xml_node) { ++itemTotal; });
     });
   });
   const uint64_t bytes = LayoutBytesFor(rowTotal, viewTotal, itemTotal);
   if (bytes > INT32_MAX) return nullptr;
   auto* layout = static_cast<ThemeLayout*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
   if (!layout) return nullptr;
-  std::memset(layout, 0, bytes);
   LayoutBlockSize = static_cast<int32_t>(bytes);
   layout->rowCount = static_cast<int32_t>(rowTotal);
 
@@ -352,20 +417,20 @@ ThemeLayout* BuildFromWindow(pugi::xml_node window) {
   ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + rowTotal);
   ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + viewTotal);
   int32_t y = 0;
-  ForEachChild(window, "Row", [&](pugi::xml_node rowElement) {
+  ForEachChild<"Row">(window, [&](pugi::xml_node rowElement) {
     row->visible = 1;
     row->views = viewCursor;
     int32_t rowHeight = ThemeIsVga ? 32 : 16;
     int32_t j = 0;
-    ForEachChild(rowElement, "View", [&](pugi::xml_node viewElement) {
+    ForEachChild<"View">(rowElement, [&](pugi::xml_node viewElement) {
       ThemeView& view = *viewCursor;
       view.viewTop = y;
-      view.viewHeight = ReadAttrInt(viewElement, "height", rowHeight);
+      view.viewHeight = ReadAttrInt(Attrs<"height">(viewElement)[0], rowHeight);
       view.viewBottom = WrapAdd(y, view.viewHeight);
       view.items = itemCursor;
       if (j == 0) rowHeight = view.viewHeight;
       ItemPlace place{0, view.viewTop, view.viewHeight, 0};
-      ForEachChild(viewElement, "Item", [&](pugi::xml_node itemElement) {
+      ForEachChild<"Item">(viewElement, [&](pugi::xml_node itemElement) {
         if (ParseItem(itemElement, *itemCursor, place)) {
           ++itemCursor;
           ++view.itemCount;
@@ -395,8 +460,8 @@ ThemeLayout* LoadXmlThemeUnguarded() {
   // Only UTF-8 is taken (the scan has refused anything else); nothing of a DTD is read.
   if (!document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8))
     return nullptr;
-  pugi::xml_node window = document.child("Window");
-  if (!window) return nullptr;
+  pugi::xml_node window = document.first_child();
+  if (!SeekElement<"Window">(window)) return nullptr;
   return BuildFromWindow(window);
 }
 
