@@ -62,13 +62,12 @@ struct NameHash {
 
 using BitmapsByFile = std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>>;
 
-// The entries last found, by where the caller keeps the name: items of one
-// class pass the same table text, so most requests skip hashing the name. A
-// hit still compares the text, since a caller's buffer may hold another name.
+// The entries last found for names that last for the program, by address:
+// items of one class pass the same table text.
 struct RecentName {
   const WCHAR* name = nullptr;
-  int32_t isVga = 0;
-  const BitmapsByFile::value_type* entry = nullptr;
+  bool isVga = false;
+  const CachedBitmap* entry = nullptr;
 };
 constexpr size_t kRecentNames = 32;
 
@@ -118,19 +117,15 @@ bool LoadFromThemeFolder(const WCHAR* fileName, int32_t isVga, CachedBitmap& out
   return LoadMeasured(path, isVga, out);
 }
 
-// Whether the NUL-terminated text is the name, in one pass over the name.
-bool NamesEqual(const std::u16string& name, const WCHAR* text) {
-  for (char16_t c : name)
-    if (*text++ != c) return false;
-  return *text == u'\0';
-}
-
 // The cache's entry for a name, loading the file on first use.
-const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, int32_t isVga) {
-  RecentName& recent = cache.recent[RecentSlot(fileName)];
+const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, int32_t isVga,
+                              FileNameLifetime lifetime) {
   const bool vga = isVga != 0;
-  if (recent.name == fileName && recent.isVga == vga && NamesEqual(recent.entry->first, fileName))
-    return recent.entry->second;
+  RecentName* recent = nullptr;
+  if (lifetime == FileNameLifetime::Program) {
+    recent = &cache.recent[RecentSlot(fileName)];
+    if (recent->name == fileName && recent->isVga == vga) return *recent->entry;
+  }
   auto& byFile = cache.byFile[vga ? 1 : 0];
   auto found = byFile.find(std::u16string_view(fileName));
   if (found == byFile.end()) {
@@ -138,16 +133,16 @@ const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, i
     LoadFromThemeFolder(fileName, isVga, loaded);
     found = byFile.emplace(fileName, loaded).first;
   }
-  recent = RecentName{fileName, vga, &*found};
+  if (recent) *recent = RecentName{fileName, vga, &found->second};
   return found->second;
 }
 
 // As LoadFromThemeFolder, through the live cache when there is one.
-bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
+bool LoadForSlot(const WCHAR* fileName, int32_t isVga, FileNameLifetime lifetime, CachedBitmap& out) {
   BitmapCacheState* cache = ActiveBitmapCache;
   if (!cache) return LoadFromThemeFolder(fileName, isVga, out);
   try {
-    const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga);
+    const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga, lifetime);
     if (!entry.fitted) return false;
     out = entry;
     out.fitted = CopyCached(entry);
@@ -202,12 +197,13 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga) {
   return target;
 }
 
-bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height) {
+bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height,
+                           FileNameLifetime lifetime) {
   if (!slot) return false;
   *width = 0;
   *height = 0;
   CachedBitmap fitted;
-  if (!LoadForSlot(fileName, isVga, fitted)) return false;
+  if (!LoadForSlot(fileName, isVga, lifetime, fitted)) return false;
   *width = fitted.width;
   *height = fitted.height;
   ReplaceSlot(slot, fitted.fitted);

@@ -1,6 +1,7 @@
 #include "theme/theme_keywords.h"
 
 #include <array>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -14,16 +15,33 @@ bool EqualsTableKeyword(std::string_view text, const char* keyword) {
     if (keyword[i] == '\0' || FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
   return keyword[i] == '\0';
 }
-}  // namespace
 
-bool KeywordEquals(std::string_view text, std::string_view keyword) {
+// Whether two texts of n bytes are the same bytes, a word at a time.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t x, y;
+    std::memcpy(&x, a + i, 4);
+    std::memcpy(&y, b + i, 4);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// KeywordEquals, which the lookups here call without going through the export.
+bool SameKeyword(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
   // Themes mostly spell keywords as the tables do: fold only where they differ.
-  if (text == keyword) return true;
+  if (SameBytes(text.data(), keyword.data(), text.size())) return true;
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] != keyword[i] && FoldAscii(text[i]) != FoldAscii(keyword[i])) return false;
   return true;
 }
+}  // namespace
+
+bool KeywordEquals(std::string_view text, std::string_view keyword) { return SameKeyword(text, keyword); }
 
 int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t count) {
   for (int32_t code = 0; code < count; ++code)
@@ -67,7 +85,7 @@ int32_t ClassCode(std::string_view text) {
   if (text.empty()) return ClassUnknown;
   for (size_t slot = ClassSlot(text); kClassSlotCodes[slot] >= 0; slot = (slot + 1) % kClassSlots) {
     const int32_t code = kClassSlotCodes[slot];
-    if (KeywordEquals(text, kClassKeywords[code])) return code;
+    if (SameKeyword(text, kClassKeywords[code])) return code;
   }
   return ClassUnknown;
 }

@@ -102,14 +102,16 @@ int32_t ParseAttrInt(const char* text, int32_t fallback) {
   while (IsBlank(*text)) ++text;
   bool negative = false;
   if (*text == '-' || *text == '+') negative = *text++ == '-';
-  int64_t value = 0;
+  // Counted as a magnitude up to INT32_MAX + 1, where it stays.
+  constexpr uint32_t kLimit = uint32_t{INT32_MAX} + 1;
+  uint32_t magnitude = 0;
   for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > INT32_MAX) value = int64_t{INT32_MAX} + 1;
+    const uint32_t digit = static_cast<uint32_t>(*text - '0');
+    magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
   }
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  return value == 0 ? fallback : static_cast<int32_t>(value);
+  if (magnitude == 0) return fallback;
+  if (negative) return static_cast<int32_t>(0u - magnitude);
+  return magnitude >= kLimit ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
 // Most attributes are left out: their default is decided without a call.
@@ -157,35 +159,31 @@ struct ItemPlace {
 
 bool UsesLeftColumn(int32_t type) { return type == KindLeftIcon || type == KindLeftIconValue; }
 
-// An Item's child elements the loader reads: its first "image" (and the
-// "image" after it, which a battery_ac_icons item uses) and its first "label".
+using ImageAttrs = Attrs<"src", "vga", "transparent", "left", "top">;
+using SecondImageAttrs = Attrs<"src", "vga">;
+using LabelAttrs = Attrs<"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont">;
+
+// The attributes of an Item's child elements the loader reads: its first
+// "image" (and the "image" after it, which a battery_ac_icons item uses) and
+// its first "label".
 struct ItemChildren {
-  pugi::xml_node image, secondImage, label;
-  bool hasImage = false, hasSecondImage = false, hasLabel = false;
+  std::optional<ImageAttrs> image;
+  std::optional<SecondImageAttrs> secondImage;
+  std::optional<LabelAttrs> label;
 };
 
-ItemChildren FindItemChildren(pugi::xml_node element) {
-  ItemChildren found;
+void ReadItemChildren(pugi::xml_node element, ItemChildren& found) {
   for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
     const char* name = child.name();
     if (Name("image").Matches(name)) {
-      if (!found.hasImage) {
-        found.image = child;
-        found.hasImage = true;
-      } else if (!found.hasSecondImage) {
-        found.secondImage = child;
-        found.hasSecondImage = true;
-      }
+      if (!found.image) found.image.emplace(child);
+      else if (!found.secondImage) found.secondImage.emplace(child);
     } else if (Name("label").Matches(name)) {
-      if (!found.hasLabel) {
-        found.label = child;
-        found.hasLabel = true;
-      }
+      if (!found.label) found.label.emplace(child);
     } else if (*name == '\0' && !child) {
       break;
     }
   }
-  return found;
 }
 
 bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& place, int32_t itemClass,
@@ -197,9 +195,9 @@ bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   const char* source = nullptr;
   const char* batterySource = nullptr;
   int32_t batteryIsVga = 0;
-  if (children.hasImage) {
+  if (children.image) {
     enum { kSrc, kVga, kTransparent, kLeft, kTop };
-    const Attrs<"src", "vga", "transparent", "left", "top"> attrs(children.image);
+    const ImageAttrs& attrs = *children.image;
     source = attrs[kSrc];
     isVga = ReadAttrInt(attrs[kVga], 0);
     transparent = ReadAttrHex(attrs[kTransparent], transparent);
@@ -207,9 +205,9 @@ bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
     if (left != 0) item.flags |= FlagLeftGiven;
     top = ReadAttrInt(attrs[kTop], 0);
     if (top != 0) item.flags |= FlagTopGiven;
-    if (itemClass == ClassBatteryAcIcons && children.hasSecondImage) {
+    if (itemClass == ClassBatteryAcIcons && children.secondImage) {
       enum { kSecondSrc, kSecondVga };
-      const Attrs<"src", "vga"> second(children.secondImage);
+      const SecondImageAttrs& second = *children.secondImage;
       batterySource = second[kSecondSrc];
       batteryIsVga = ReadAttrInt(second[kSecondVga], 0);
     }
@@ -225,7 +223,8 @@ bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   const std::u16string givenName = source ? Widen(source) : std::u16string();
   const char16_t* fileName = source ? givenName.c_str() : defaults.imageFile;
   int32_t width = 0, height = 0;
-  bool loaded = fileName && *fileName && LoadThemeFolderBitmap(target, fileName, isVga, &width, &height);
+  const FileNameLifetime lifetime = source ? FileNameLifetime::Call : FileNameLifetime::Program;
+  bool loaded = fileName && *fileName && LoadThemeFolderBitmap(target, fileName, isVga, &width, &height, lifetime);
   bool success = false;
   if (loaded && width != 0 && height != 0) {
     item.kind = (type == KindLeftIcon || type == KindLeftIconValue || type == KindBattery || type == KindCpuUtil)
@@ -267,10 +266,9 @@ void ParseItemLabel(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
   std::optional<uint32_t> align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
-  if (children.hasLabel) {
+  if (children.label) {
     enum { kAlign, kValign, kFormat, kLeft, kTop, kWidth, kSmall, kBold };
-    const Attrs<"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont"> attrs(
-        children.label);
+    const LabelAttrs& attrs = *children.label;
     if (const char* text = attrs[kAlign]) {
       if (KeywordEquals(text, "left")) align = kDtLeft;
       else if (KeywordEquals(text, "right")) align = kDtRight;
@@ -312,7 +310,8 @@ bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
   const int32_t type = attrs[kType] ? TypeCode(attrs[kType]) : defaults.type;
   item.tapAction = attrs[kTap] ? ActionCode(attrs[kTap]) : defaults.tapAction;
   item.holdAction = attrs[kHold] ? ActionCode(attrs[kHold]) : defaults.holdAction;
-  const ItemChildren children = FindItemChildren(element);
+  ItemChildren children;
+  ReadItemChildren(element, children);
 
   // The left column is kept for the icon of a first "lefticon" or "lefticonvalue".
   if (place.x < IconColumnWidth && (place.index > 0 || !UsesLeftColumn(type))) place.x = IconColumnWidth;

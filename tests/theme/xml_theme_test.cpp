@@ -121,7 +121,8 @@ TEST_F(XmlThemeTest, IntegerAttributesReadLikeTheDevicesConversion) {
       // "height"        viewHeight
       {"", 16},           {"abc", 16},        {"0", 16},         {" 20", 20},
       {"+20px", 20},      {"-4", -4},         {"99999999999", INT32_MAX},
-      {"-99999999999", INT32_MIN},
+      {"-99999999999", INT32_MIN}, {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
+      {"-2147483647", -INT32_MAX}, {"-2147483648", INT32_MIN}, {"-2147483649", INT32_MIN},
   };
   for (const Case& c : cases) {
     ThemeLayout* layout = Load(std::string("<Window><Row><View height='") + c.text + "'/></Row></Window>");
