@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "theme/theme_state.h"  // kTodayItemKey, the settings' home (HKEY_LOCAL_MACHINE)
 #include "vt/windows.h"
-
-// The Today item key, home of the settings (HKEY_LOCAL_MACHINE).
-inline constexpr LPCWSTR kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 // String values are read into buffers of this many characters, terminator
 // included. A stored string that does not fit counts as unreadable: the

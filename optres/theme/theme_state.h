@@ -5,7 +5,8 @@
 
 #include "vt/windows.h"
 
-// The Today item key, home of ThemeFile and the RowView values.
+// The Today item key (HKEY_LOCAL_MACHINE), home of ThemeFile, the RowView
+// values and the options dialog's settings.
 inline constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 inline constexpr size_t kThemeFolderChars = 1024;       // at most 1023 characters
