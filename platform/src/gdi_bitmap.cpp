@@ -123,9 +123,7 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
       return nullptr;
     }
     source->pixels.Words();  // a store both can share, even for a bitmap never drawn
-    BitmapObject copy = *source;  // before Insert, which may move the table
-    copy.selectedInto = nullptr;
-    return Insert(std::move(copy));
+    return Emplace<BitmapObject>(false, source->pixels, source->planes, source->bitsPerPixel);
   });
 }
 

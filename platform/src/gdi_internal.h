@@ -8,6 +8,8 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -70,6 +72,10 @@ struct Pixels {
 };
 
 struct BitmapObject {
+  BitmapObject() = default;
+  // Shares pixels (a copy of a whole bitmap), selected into no DC.
+  BitmapObject(const Pixels& pixels, WORD planes, WORD bitsPerPixel) noexcept
+      : pixels(pixels), planes(planes), bitsPerPixel(bitsPerPixel) {}
   Pixels pixels;
   WORD planes = 1;
   WORD bitsPerPixel = 1;
@@ -110,27 +116,146 @@ struct DcObject {
 
 using Object = std::variant<BitmapObject, BrushObject, PenObject, FontObject, DcObject>;
 
+// Process-wide state that is never destroyed, so that a GDI call from another
+// object's destructor at exit still finds it; constant-initialised, so no
+// call pays for a first-use check.
+template <class T>
+union Immortal {
+  T value;
+  constexpr Immortal() : value() {}
+  ~Immortal() {}
+};
+
 // Every GDI call runs under this lock; the screen saver's worker thread may
 // draw while the UI thread does.
-std::recursive_mutex& Lock();
+extern constinit Immortal<std::recursive_mutex> g_lock __attribute__((visibility("hidden")));
+inline std::recursive_mutex& Lock() { return g_lock.value; }
 
-// Handle table. Handles carry a generation, so a handle of a deleted object
-// never finds the object that later takes its slot.
-HGDIOBJ Insert(Object object, bool stock = false);
-Object* Find(const void* handle);
-// The same, also telling whether the object is a stock object: one look-up.
-Object* Find(const void* handle, bool& stock);
-bool IsStock(const void* handle);
-void Erase(const void* handle);
+// ---- The handle table (gdi_objects.cpp) ----
+// A handle is (generation << 20) | (slot + 1): never null, and a handle of a
+// deleted object (an earlier generation of its slot) never finds the object
+// that later takes the slot. Slots live in chunks that never move, so an
+// Object* stays valid across Insert until its own object is erased, and a
+// freed slot keeps its storage for the next object: a theme hands out and
+// frees thousands of bitmaps at a time. The look-ups and Insert are inline:
+// every GDI call makes one or two.
+
+inline constexpr uint32_t kSlotBits = 20;
+inline constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+inline constexpr uint32_t kGenerationMask = 0xFFF;
+inline constexpr uint32_t kNoSlot = UINT32_MAX;
+inline constexpr uint32_t kChunkBits = 8;
+inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
+inline constexpr uint32_t kChunkMask = kChunkSize - 1;
+// Whole chunks, and every handle away from INVALID_HANDLE_VALUE.
+inline constexpr uint32_t kMaxSlots = (kSlotMask - 1) & ~kChunkMask;
+
+// A slot's object is constructed while the slot is live and destroyed when it
+// is freed; a chunk is made without touching its storage.
+struct Slot {
+  union {
+    Object object;
+  };
+  uint32_t handle;      // the live object's handle; 0 while free
+  uint32_t nextHandle;  // while free: the handle of its next object, one generation on
+  uint32_t nextFree;
+  bool stock;
+  Slot() {}
+  ~Slot() {}
+};
+
+struct Table {
+  uint32_t used = 0;  // slots ever taken, live or free
+  uint32_t firstFree = kNoSlot;
+  std::unique_ptr<Slot[]> chunks[(kMaxSlots >> kChunkBits) + 1];
+  Slot& at(uint32_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
+};
+
+// Hidden: the library's own code reaches them without a GOT look-up.
+extern constinit Immortal<Table> g_handles __attribute__((visibility("hidden")));
+
+// The live slot of a handle, else null.
+inline Slot* SlotOf(const void* handle) {
+  uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+  uint32_t index = (value & kSlotMask) - 1;  // slot bits 0 wrap past every slot
+  Table& table = g_handles.value;
+  if (index >= table.used) return nullptr;
+  Slot& slot = table.at(index);
+  return slot.handle == value ? &slot : nullptr;
+}
+
+// Adds the chunk that slot table.used starts; false (ERROR_NOT_ENOUGH_MEMORY)
+// when the table is full, std::bad_alloc when memory is, leaving it as it was.
+bool AddChunk(Table& table);
 
 template <class T>
-T* Get(const void* handle) {
+concept ObjectKind = std::is_same_v<T, BitmapObject> || std::is_same_v<T, BrushObject> ||
+                     std::is_same_v<T, PenObject> || std::is_same_v<T, FontObject> || std::is_same_v<T, DcObject>;
+
+// A new handle for an object of that kind made from args; null
+// (ERROR_NOT_ENOUGH_MEMORY) when the table is full, std::bad_alloc when it
+// cannot grow.
+template <class Kind, class... Args>
+  requires ObjectKind<Kind>
+inline HGDIOBJ Emplace(bool stock, Args&&... args) {
+  // A throwing construction would leave a live slot without an object.
+  static_assert(std::is_nothrow_constructible_v<Kind, Args&&...>);
+  Table& table = g_handles.value;
+  uint32_t index = table.firstFree;
+  Slot* slot;
+  uint32_t handle;
+  if (index != kNoSlot) {
+    slot = &table.at(index);
+    table.firstFree = slot->nextFree;
+    handle = slot->nextHandle;
+  } else {
+    index = table.used;
+    if ((index & kChunkMask) == 0 && !AddChunk(table)) return nullptr;
+    table.used = index + 1;
+    slot = &table.at(index);
+    handle = (1u << kSlotBits) | (index + 1);
+  }
+  std::construct_at(&slot->object, std::in_place_type<Kind>, std::forward<Args>(args)...);
+  slot->stock = stock;
+  slot->handle = handle;
+  return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(handle));
+}
+
+template <class T>
+  requires ObjectKind<std::remove_cvref_t<T>>
+inline HGDIOBJ Insert(T&& object, bool stock = false) {
+  return Emplace<std::remove_cvref_t<T>>(stock, std::forward<T>(object));
+}
+
+inline Object* Find(const void* handle) {
+  Slot* slot = SlotOf(handle);
+  return slot ? &slot->object : nullptr;
+}
+// The same, also telling whether the object is a stock object: one look-up.
+inline Object* Find(const void* handle, bool& stock) {
+  Slot* slot = SlotOf(handle);
+  stock = slot && slot->stock;
+  return slot ? &slot->object : nullptr;
+}
+inline bool IsStock(const void* handle) {
+  Slot* slot = SlotOf(handle);
+  return slot && slot->stock;
+}
+// Destroys the object, dropping what it holds (a bitmap's share of its
+// pixels), and frees its slot.
+void Erase(Slot& slot);
+inline void Erase(const void* handle) {
+  if (Slot* slot = SlotOf(handle)) Erase(*slot);
+}
+
+template <class T>
+inline T* Get(const void* handle) {
   Object* object = Find(handle);
   return object ? std::get_if<T>(object) : nullptr;
 }
 // Sets ERROR_INVALID_HANDLE when the handle is not a live object of that kind.
 template <class T>
-T* GetChecked(const void* handle) {
+inline T* GetChecked(const void* handle) {
   T* found = Get<T>(handle);
   if (!found) SetLastError(ERROR_INVALID_HANDLE);
   return found;

@@ -12,41 +12,6 @@
 namespace vt::gdi {
 namespace {
 
-// A handle is (generation << 20) | (slot + 1): never null, and a stale handle
-// (an earlier generation of its slot) finds nothing.
-constexpr uint32_t kSlotBits = 20;
-constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
-constexpr uint32_t kMaxSlots = kSlotMask - 1;  // keeps every handle away from INVALID_HANDLE_VALUE
-constexpr uint32_t kGenerationMask = 0xFFF;
-
-struct Slot {
-  std::unique_ptr<Object> object;
-  uint32_t generation = 1;
-  bool stock = false;
-};
-
-struct Table {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> free;
-};
-
-// Process-wide table, empty at start; stock objects take their slots on first use.
-Table& TheTable() {
-  static Table table;
-  return table;
-}
-
-Slot* SlotOf(const void* handle) {
-  uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
-  uint32_t index = value & kSlotMask;
-  if (index == 0) return nullptr;
-  Table& table = TheTable();
-  if (index - 1 >= table.slots.size()) return nullptr;
-  Slot& slot = table.slots[index - 1];
-  if (!slot.object || slot.generation != (value >> kSlotBits)) return nullptr;
-  return &slot;
-}
-
 struct StockObjects {
   HGDIOBJ objects[18] = {};
   HBITMAP defaultBitmap = nullptr;
@@ -57,58 +22,33 @@ StockObjects& TheStock() {
   return stock;
 }
 
+// Inline into DeleteObject, the hot caller.
+[[gnu::always_inline]] inline void Free(Slot& slot) {
+  Table& table = g_handles.value;
+  uint32_t slotBits = slot.handle & kSlotMask;
+  uint32_t generation = ((slot.handle >> kSlotBits) + 1) & kGenerationMask;
+  std::destroy_at(&slot.object);
+  slot.handle = 0;
+  slot.nextHandle = ((generation ? generation : 1) << kSlotBits) | slotBits;
+  slot.nextFree = table.firstFree;
+  table.firstFree = slotBits - 1;
+}
+
 }  // namespace
 
-std::recursive_mutex& Lock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+constinit Immortal<std::recursive_mutex> g_lock;
+constinit Immortal<Table> g_handles;
 
-HGDIOBJ Insert(Object object, bool stock) {
-  Table& table = TheTable();
-  uint32_t index;
-  if (!table.free.empty()) {
-    index = table.free.back();
-    table.free.pop_back();
-  } else {
-    if (table.slots.size() >= kMaxSlots) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-    table.slots.emplace_back();
-    index = static_cast<uint32_t>(table.slots.size() - 1);
+bool AddChunk(Table& table) {
+  if (table.used >= kMaxSlots) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
   }
-  Slot& slot = table.slots[index];
-  slot.object = std::make_unique<Object>(std::move(object));
-  slot.stock = stock;
-  uint32_t value = (slot.generation << kSlotBits) | (index + 1);
-  return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(value));
+  table.chunks[table.used >> kChunkBits] = std::make_unique_for_overwrite<Slot[]>(kChunkSize);
+  return true;
 }
 
-Object* Find(const void* handle) {
-  Slot* slot = SlotOf(handle);
-  return slot ? slot->object.get() : nullptr;
-}
-
-Object* Find(const void* handle, bool& stock) {
-  Slot* slot = SlotOf(handle);
-  stock = slot && slot->stock;
-  return slot ? slot->object.get() : nullptr;
-}
-
-bool IsStock(const void* handle) {
-  Slot* slot = SlotOf(handle);
-  return slot && slot->stock;
-}
-
-void Erase(const void* handle) {
-  Slot* slot = SlotOf(handle);
-  if (!slot) return;
-  slot->object.reset();
-  slot->generation = (slot->generation + 1) & kGenerationMask;
-  if (slot->generation == 0) slot->generation = 1;
-  TheTable().free.push_back(static_cast<uint32_t>(slot - TheTable().slots.data()));
-}
+void Erase(Slot& slot) { Free(slot); }
 
 LOGFONTW SystemFontDescription() {
   // The device's system font: Tahoma, 12 pixels high at 96 dpi, scaled with the dpi.
@@ -163,8 +103,12 @@ HBITMAP DefaultBitmap() {
 
 size_t vt::LiveGdiObjectCount() {
   std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  gdi::Table& table = gdi::g_handles.value;
   size_t count = 0;
-  for (const gdi::Slot& slot : gdi::TheTable().slots) count += slot.object && !slot.stock ? 1 : 0;
+  for (uint32_t i = 0; i < table.used; ++i) {
+    const gdi::Slot& slot = table.at(i);
+    count += slot.handle != 0 && !slot.stock ? 1 : 0;
+  }
   return count;
 }
 
@@ -202,17 +146,17 @@ HGDIOBJ GetStockObject(int object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-    Object* found = Find(object);
-    if (!found || std::holds_alternative<DcObject>(*found)) {
+    Slot* slot = SlotOf(object);
+    if (!slot || std::holds_alternative<DcObject>(slot->object)) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    if (IsStock(object)) return TRUE;
-    if (auto* bitmap = std::get_if<BitmapObject>(found); bitmap && bitmap->selectedInto) {
+    if (slot->stock) return TRUE;
+    if (auto* bitmap = std::get_if<BitmapObject>(&slot->object); bitmap && bitmap->selectedInto) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    Erase(object);
+    Free(*slot);
     return TRUE;
   });
 }
