@@ -56,6 +56,7 @@ TEST_F(HostileThemeTest, FixturesAreRefusedForTheBuiltInTheme) {
       {"deep_nesting_hidden_in_values.xml", ThemeScanStatus::TooDeep},
       {"many_attributes.xml", ThemeScanStatus::TooManyAttributes},
       {"long_attribute.xml", ThemeScanStatus::ValueTooLong},
+      {"long_attribute_invalid_utf8.xml", ThemeScanStatus::NotUtf8},  // met before the value's end
       {"doctype_external_entity.xml", ThemeScanStatus::Doctype},
       {"doctype_entity_expansion.xml", ThemeScanStatus::Doctype},
       {"utf16le_bom.xml", ThemeScanStatus::NotUtf8},
