@@ -118,7 +118,10 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
     }
     const BitmapObject* source = GetChecked<BitmapObject>(image);
     if (!source) return nullptr;
-    if (flags != 0 || (cx != 0 && cx != source->pixels.width) || (cy != 0 && cy != source->pixels.height)) {
+    // A side of 0 is the source's; (cx | cy) tests the usual call, both 0, at once.
+    const bool ownSize = (cx | cy) == 0 || ((cx == 0 || cx == source->pixels.width) &&
+                                            (cy == 0 || cy == source->pixels.height));
+    if (flags != 0 || !ownSize) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
