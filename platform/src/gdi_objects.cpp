@@ -22,7 +22,9 @@ StockObjects& TheStock() {
   return stock;
 }
 
-// Inline into DeleteObject, the hot caller.
+// Destroys the object (a bitmap drops its share of the pixels) and puts its
+// slot first on the free list, to come back one generation on, never 0.
+// Forced inline: DeleteObject is the caller that runs thousands of times.
 [[gnu::always_inline]] inline void Free(Slot& slot) {
   Table& table = g_handles.value;
   uint32_t slotBits = slot.handle & kSlotMask;
