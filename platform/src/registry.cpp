@@ -105,14 +105,7 @@ LONG SplitPath(LPCWSTR subKey, std::vector<std::u16string_view>& names) {
 }
 
 LONG FindPath(KeyId base, const std::vector<std::u16string_view>& names, KeyId& id) {
-  KeyId current = base;
-  if (names.empty() && !vt::reg::KeyExists(base)) return ERROR_KEY_DELETED;
-  for (std::u16string_view name : names) {
-    LONG rc = vt::reg::FindSubkey(current, name, current);
-    if (rc != ERROR_SUCCESS) return rc;
-  }
-  id = current;
-  return ERROR_SUCCESS;
+  return vt::reg::FindKeyPath(base, names, id);
 }
 
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }

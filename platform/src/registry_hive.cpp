@@ -455,6 +455,28 @@ LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id) {
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
 }
 
+LONG FindKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id) {
+  auto lookUp = [&]() -> LONG {
+    KeyId current = base;
+    if (path.empty() && !KeyExists(base)) return ERROR_KEY_DELETED;
+    for (std::u16string_view name : path) {
+      LONG rc = FindSubkey(current, name, current);
+      if (rc != ERROR_SUCCESS) return rc;
+    }
+    id = current;
+    return ERROR_SUCCESS;
+  };
+  // Outside the process's open transaction each statement would take and
+  // give back the hive's read lock; one read transaction takes it once, and
+  // its steps see one state of the hive.
+  if (TheHive().inTransaction || sqlite3_get_autocommit(Db()) == 0 || path.size() < 2) return lookUp();
+  if (Run("BEGIN") != SQLITE_OK) return lookUp();
+  const LONG rc = lookUp();
+  if (sqlite3_get_autocommit(Db()) == 0 && Run("COMMIT") != SQLITE_OK && sqlite3_get_autocommit(Db()) == 0)
+    Exec("ROLLBACK");
+  return rc;
+}
+
 bool KeyExists(KeyId id) {
   Statement s("SELECT 1 FROM keys WHERE id = ?1");
   if (!s.ok()) return false;

@@ -48,6 +48,9 @@ void CloseHive();
 std::u16string FoldName(std::u16string_view name);
 
 LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id);
+// The key at `path` below `base` (base itself for an empty path, which must
+// still exist), looked up in one read of the hive.
+LONG FindKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id);
 bool KeyExists(KeyId id);
 // Creates the missing keys of a path below `base` in one transaction.
 LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created);
