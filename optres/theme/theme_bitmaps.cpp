@@ -84,7 +84,6 @@ struct BitmapCacheState {
   BitmapCacheState* outer = nullptr;
 };
 
-
 // The innermost live ThemeBitmapCache; none at start.
 BitmapCacheState* ActiveBitmapCache = nullptr;
 
