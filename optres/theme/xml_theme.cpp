@@ -1,7 +1,6 @@
 #include "theme/xml_theme.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>

@@ -104,10 +104,6 @@ LONG SplitPath(LPCWSTR subKey, std::vector<std::u16string_view>& names) {
   return ERROR_SUCCESS;
 }
 
-LONG FindPath(KeyId base, const std::vector<std::u16string_view>& names, KeyId& id) {
-  return vt::reg::FindKeyPath(base, names, id);
-}
-
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
 
 // Copies a record's data under the platform's size rules: with no buffer only
@@ -242,7 +238,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* 
     std::vector<std::u16string_view> names;
     if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
     KeyId id = 0;
-    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
+    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
     *result = NewHandle(id);
     return ERROR_SUCCESS;
   });
@@ -359,7 +355,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     std::vector<std::u16string_view> names;
     if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
     KeyId id = 0;
-    if ((rc = FindPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
     if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
     return vt::reg::DeleteKeyTree(id);
   });
