@@ -355,7 +355,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     std::vector<std::u16string_view> names;
     if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
     KeyId id = 0;
-    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS)
+      return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
     if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
     return vt::reg::DeleteKeyTree(id);
   });
