@@ -62,19 +62,21 @@ struct NameHash {
 
 using BitmapsByFile = std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>>;
 
-// The entries last found for names that last for the program, by address:
-// items of one class pass the same table text.
+// The entries found for names that last for the program, by address: items of
+// one class pass the same table text. Open addressing with linear probing, so
+// that names whose addresses share a slot do not push each other out; there
+// are far fewer such names than slots.
 struct RecentName {
   const WCHAR* name = nullptr;
   bool isVga = false;
   const CachedBitmap* entry = nullptr;
 };
-constexpr size_t kRecentNames = 32;
+constexpr size_t kRecentNames = 64;
 
-size_t RecentSlot(const WCHAR* name) {
-  return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) * 2654435761u) >> 27;
+size_t RecentSlot(const WCHAR* name, bool isVga) {
+  return ((static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) + isVga) * 2654435761u) >> 26;
 }
-static_assert(kRecentNames == 32, "RecentSlot keeps 5 bits");
+static_assert(kRecentNames == 64, "RecentSlot keeps 6 bits");
 
 struct BitmapCacheState {
   // By file name, for isVga 0 and nonzero; ThemeFolder and ThemeImageSource
@@ -122,8 +124,16 @@ const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, i
   const bool vga = isVga != 0;
   RecentName* recent = nullptr;
   if (lifetime == FileNameLifetime::Program) {
-    recent = &cache.recent[RecentSlot(fileName)];
-    if (recent->name == fileName && recent->isVga == vga) return *recent->entry;
+    // Probes up to a free slot; a full table (never with the class tables) goes to the map.
+    for (size_t probe = 0, slot = RecentSlot(fileName, vga); probe < kRecentNames;
+         ++probe, slot = (slot + 1) % kRecentNames) {
+      RecentName& candidate = cache.recent[slot];
+      if (candidate.name == fileName && candidate.isVga == vga) return *candidate.entry;
+      if (!candidate.name) {
+        recent = &candidate;
+        break;
+      }
+    }
   }
   auto& byFile = cache.byFile[vga ? 1 : 0];
   auto found = byFile.find(std::u16string_view(fileName));

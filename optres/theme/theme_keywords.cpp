@@ -17,7 +17,7 @@ bool EqualsTableKeyword(std::string_view text, const char* keyword) {
 }
 
 // Whether two texts of n bytes are the same bytes, a word at a time.
-bool SameBytes(const char* a, const char* b, size_t n) {
+inline bool SameBytes(const char* a, const char* b, size_t n) {
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     uint32_t x, y;
@@ -31,7 +31,7 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 }
 
 // KeywordEquals, which the lookups here call without going through the export.
-bool SameKeyword(std::string_view text, std::string_view keyword) {
+inline bool SameKeyword(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
   // Themes mostly spell keywords as the tables do: fold only where they differ.
   if (SameBytes(text.data(), keyword.data(), text.size())) return true;
@@ -55,9 +55,11 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
 constexpr size_t kClassSlots = 64;
 static_assert(kClassSlots >= 2 * kItemClassCount);
 
+// Setting bit 5 folds ASCII letters and maps any text and its case variants
+// to the same slot.
 constexpr size_t ClassSlot(std::string_view text) {
-  return (text.size() * 7 + static_cast<unsigned char>(FoldAscii(text.front())) * 3 +
-          static_cast<unsigned char>(FoldAscii(text.back()))) %
+  return (text.size() * 7 + (static_cast<unsigned char>(text.front()) | 0x20u) * 3 +
+          (static_cast<unsigned char>(text.back()) | 0x20u)) %
          kClassSlots;
 }
 
@@ -69,23 +71,31 @@ constexpr auto kClassKeywords = [] {
   return keywords;
 }();
 
-constexpr auto kClassSlotCodes = [] {
-  std::array<int8_t, kClassSlots> slots{};
-  for (int8_t& slot : slots) slot = -1;
+// A slot holds its keyword's code and length, so that most probes end without
+// touching the keyword.
+struct ClassSlotEntry {
+  int8_t code = -1;  // -1: free
+  uint8_t length = 0;
+};
+
+constexpr auto kClassSlotTable = [] {
+  std::array<ClassSlotEntry, kClassSlots> slots{};
   for (int32_t code = 0; code < kItemClassCount; ++code) {
     if (kClassKeywords[code].empty()) continue;
     size_t slot = ClassSlot(kClassKeywords[code]);
-    while (slots[slot] >= 0) slot = (slot + 1) % kClassSlots;
-    slots[slot] = static_cast<int8_t>(code);
+    while (slots[slot].code >= 0) slot = (slot + 1) % kClassSlots;
+    slots[slot] = {static_cast<int8_t>(code), static_cast<uint8_t>(kClassKeywords[code].size())};
   }
   return slots;
 }();
 
 int32_t ClassCode(std::string_view text) {
   if (text.empty()) return ClassUnknown;
-  for (size_t slot = ClassSlot(text); kClassSlotCodes[slot] >= 0; slot = (slot + 1) % kClassSlots) {
-    const int32_t code = kClassSlotCodes[slot];
-    if (SameKeyword(text, kClassKeywords[code])) return code;
+  for (size_t slot = ClassSlot(text); kClassSlotTable[slot].code >= 0; slot = (slot + 1) % kClassSlots) {
+    const ClassSlotEntry entry = kClassSlotTable[slot];
+    if (entry.length != text.size()) continue;
+    const std::string_view keyword = kClassKeywords[entry.code];
+    if (SameBytes(text.data(), keyword.data(), keyword.size()) || SameKeyword(text, keyword)) return entry.code;
   }
   return ClassUnknown;
 }

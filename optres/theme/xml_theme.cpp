@@ -101,12 +101,16 @@ int32_t ParseAttrInt(const char* text, int32_t fallback) {
   while (IsBlank(*text)) ++text;
   bool negative = false;
   if (*text == '-' || *text == '+') negative = *text++ == '-';
-  // Counted as a magnitude up to INT32_MAX + 1, where it stays.
+  // Counted as a magnitude up to INT32_MAX + 1, where it stays; nine digits
+  // cannot get there, so only a longer number is checked digit by digit.
   constexpr uint32_t kLimit = uint32_t{INT32_MAX} + 1;
   uint32_t magnitude = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    const uint32_t digit = static_cast<uint32_t>(*text - '0');
-    magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
+  int digits = 0;
+  for (uint32_t digit; digits < 9 && (digit = static_cast<uint32_t>(*text - '0')) <= 9; ++text, ++digits)
+    magnitude = magnitude * 10 + digit;
+  if (digits == 9) {
+    for (uint32_t digit; (digit = static_cast<uint32_t>(*text - '0')) <= 9; ++text)
+      magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
   }
   if (magnitude == 0) return fallback;
   if (negative) return static_cast<int32_t>(0u - magnitude);
