@@ -399,55 +399,64 @@ ThemeLayout* BuildFromWindow(pugi::xml_node window) {
   ThemeIsVga = ReadAttrInt(attrs[kVga], 0);
   IconColumnWidth = ThemeIsVga ? kVgaIconColumnWidth : kIconColumnWidth;
 
-  uint64_t rowTotal = 0, viewTotal = 0, itemTotal = 0;
+  // One walk finds the elements, the second builds from what it found.
+  struct ViewElement {
+    pugi::xml_node node;
+    uint32_t itemCount;
+  };
+  std::vector<uint32_t> viewsPerRow;
+  std::vector<ViewElement> views;
+  std::vector<pugi::xml_node> items;
   ForEachChild<"Row">(window, [&](pugi::xml_node row) {
-    ++rowTotal;
+    const size_t firstView = views.size();
     ForEachChild<"View">(row, [&](pugi::xml_node view) {
-      ++viewTotal;
-      ForEachChild<"Item">(view, [&](pugi::xml_node) { ++itemTotal; });
+      const size_t firstItem = items.size();
+      ForEachChild<"Item">(view, [&](pugi::xml_node item) { items.push_back(item); });
+      views.push_back({view, static_cast<uint32_t>(items.size() - firstItem)});
     });
+    viewsPerRow.push_back(static_cast<uint32_t>(views.size() - firstView));
   });
-  const uint64_t bytes = LayoutBytesFor(rowTotal, viewTotal, itemTotal);
+  const uint64_t bytes = LayoutBytesFor(viewsPerRow.size(), views.size(), items.size());
   if (bytes > INT32_MAX) return nullptr;
   auto* layout = static_cast<ThemeLayout*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
   if (!layout) return nullptr;
   LayoutBlockSize = static_cast<int32_t>(bytes);
-  layout->rowCount = static_cast<int32_t>(rowTotal);
+  layout->rowCount = static_cast<int32_t>(viewsPerRow.size());
 
   ThemeBitmapCache icons;  // items share a few icon files
   ThemeRow* row = LayoutRows(layout);
-  ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + rowTotal);
-  ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + viewTotal);
+  ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + viewsPerRow.size());
+  ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + views.size());
+  const ViewElement* viewElement = views.data();
+  const pugi::xml_node* itemElement = items.data();
   int32_t y = 0;
-  ForEachChild<"Row">(window, [&](pugi::xml_node rowElement) {
+  for (const uint32_t viewCount : viewsPerRow) {
     row->visible = 1;
     row->views = viewCursor;
     int32_t rowHeight = ThemeIsVga ? 32 : 16;
-    int32_t j = 0;
-    ForEachChild<"View">(rowElement, [&](pugi::xml_node viewElement) {
+    for (uint32_t j = 0; j < viewCount; ++j, ++viewElement) {
       ThemeView& view = *viewCursor;
       view.viewTop = y;
-      view.viewHeight = ReadAttrInt(Attrs<"height">(viewElement)[0], rowHeight);
+      view.viewHeight = ReadAttrInt(Attrs<"height">(viewElement->node)[0], rowHeight);
       view.viewBottom = WrapAdd(y, view.viewHeight);
       view.items = itemCursor;
       if (j == 0) rowHeight = view.viewHeight;
       ItemPlace place{0, view.viewTop, view.viewHeight, 0};
-      ForEachChild<"Item">(viewElement, [&](pugi::xml_node itemElement) {
-        if (ParseItem(itemElement, *itemCursor, place)) {
+      for (uint32_t k = 0; k < viewElement->itemCount; ++k, ++itemElement) {
+        if (ParseItem(*itemElement, *itemCursor, place)) {
           ++itemCursor;
           ++view.itemCount;
         } else {
           *itemCursor = ThemeItem{};  // a dropped item leaves no trace
         }
         ++place.index;
-      });
+      }
       ++viewCursor;
-      ++j;
-    });
-    row->viewCount = j;
+    }
+    row->viewCount = static_cast<int32_t>(viewCount);
     ++row;
     y = WrapAdd(y, rowHeight);
-  });
+  }
   if (!DisplayScale.isLowResolution && !ThemeIsVga) ScaleLayout(layout);
   return layout;
 }
