@@ -1,6 +1,8 @@
 #include "theme/xml_theme.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -24,17 +26,33 @@ namespace {
 // element's attributes are gathered in one walk, and names are compared here
 // rather than by a lookup per name.
 
-// An element or attribute name the loader looks for. It is compared with a
-// name from the document a character at a time up to the first difference,
-// so never past that name's end; XML names are case-sensitive.
+// The document is parsed in place from a buffer with this many zero bytes
+// after its end, so every name in it is followed by at least as many readable
+// bytes: a name is then compared a word at a time without finding its end.
+constexpr size_t kNamePadding = 32;
+
+// An element or attribute name the loader looks for, with its terminator.
+// XML names are case-sensitive. A name from the document that passes the first
+// letter is no empty name (pugixml's own empty text is the only name outside
+// the buffer), so the words read after it lie within the name and the padding.
 template <size_t N>
 struct Name {
+  static_assert(N >= 2 && N <= kNamePadding, "a name of at least one letter that fits the padding");
   constexpr Name(const char (&text)[N]) {
     for (size_t i = 0; i < N; ++i) chars[i] = text[i];
   }
   bool Matches(const char* name) const {
-#pragma GCC unroll 32
-    for (size_t i = 0; i < N; ++i)
+    if (name[0] != chars[0]) return false;
+    size_t i = 1;
+#pragma GCC unroll 8
+    for (; i + 4 <= N; i += 4) {
+      uint32_t have, want;
+      std::memcpy(&have, name + i, 4);
+      std::memcpy(&want, chars + i, 4);
+      if (have != want) return false;
+    }
+#pragma GCC unroll 4
+    for (; i < N; ++i)
       if (name[i] != chars[i]) return false;
     return true;
   }
@@ -342,9 +360,18 @@ bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
 
 // ---- the document -------------------------------------------------------------
 
+// A theme file's bytes, followed by kNamePadding zero bytes that are not part
+// of the document.
+struct ThemeFileBytes {
+  std::unique_ptr<uint8_t[]> storage;
+  size_t size = 0;
+  std::span<uint8_t> Document() const { return {storage.get(), size}; }
+};
+
 // Reads a theme file whole through the device's file API, refusing one larger
-// than kMaxThemeFileBytes before anything is allocated for it.
-bool ReadThemeFile(const WCHAR* path, std::vector<uint8_t>& bytes) {
+// than kMaxThemeFileBytes before anything is allocated for it. The document's
+// bytes are not zeroed first: the read fills every one of them.
+bool ReadThemeFile(const WCHAR* path, ThemeFileBytes& bytes) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE || !file) return false;
@@ -352,11 +379,13 @@ bool ReadThemeFile(const WCHAR* path, std::vector<uint8_t>& bytes) {
   const DWORD size = GetFileSize(file, &high);
   bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= kMaxThemeFileBytes;
   if (ok) {
-    bytes.resize(size);
+    bytes.storage = std::make_unique_for_overwrite<uint8_t[]>(size + kNamePadding);
+    bytes.size = size;
+    std::memset(bytes.storage.get() + size, 0, kNamePadding);
     DWORD done = 0;
     while (ok && done < size) {
       DWORD got = 0;
-      ok = ReadFile(file, bytes.data() + done, size - done, &got, nullptr) && got > 0;
+      ok = ReadFile(file, bytes.storage.get() + done, size - done, &got, nullptr) && got > 0;
       done += got;
     }
   }
@@ -464,12 +493,13 @@ ThemeLayout* BuildFromWindow(pugi::xml_node window) {
 ThemeLayout* LoadXmlThemeUnguarded() {
   WCHAR path[kThemeFileChars];
   ChooseThemePath(path);
-  std::vector<uint8_t> bytes;
+  ThemeFileBytes bytes;
   if (!ReadThemeFile(path, bytes)) return nullptr;
-  if (!ScanThemeDocument(bytes)) return nullptr;
+  const std::span<uint8_t> text = bytes.Document();
+  if (!ScanThemeDocument(text)) return nullptr;
   pugi::xml_document document;
   // Only UTF-8 is taken (the scan has refused anything else); nothing of a DTD is read.
-  if (!document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8))
+  if (!document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
     return nullptr;
   pugi::xml_node window = document.first_child();
   if (!SeekElement<"Window">(window)) return nullptr;
