@@ -8,13 +8,13 @@ namespace vt::wm {
 
 LOGFONTW ControlFont(Window* control) {
   auto font = reinterpret_cast<HFONT>(Send(control, WM_GETFONT, 0, 0));
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   const gdi::FontObject* object = font ? gdi::Get<gdi::FontObject>(font) : nullptr;
   return object && !object->system ? object->font : gdi::SystemFontDescription();
 }
 
 int TextWidth(const LOGFONTW& font, std::u16string_view text) {
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   int width = 0;
   for (char16_t c : text) width += gdi::CharAdvance(font, c);
   return width;
@@ -23,21 +23,21 @@ int TextWidth(const LOGFONTW& font, std::u16string_view text) {
 Canvas OpenCanvas(Window* control, HDC dc) {
   Canvas canvas;
   canvas.font = ControlFont(control);
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   if (!gdi::TargetOf(dc, canvas.target)) return canvas;
   canvas.ok = true;
   return canvas;
 }
 
 int LineHeight(const Canvas& canvas) {
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   return std::max(1, gdi::MeasureFont(canvas.font).height);
 }
 
 int TextWidth(const Canvas& canvas, std::u16string_view text) { return TextWidth(canvas.font, text); }
 
 void FillBox(Canvas& canvas, RECT box, COLORREF color) {
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   gdi::Fill(canvas.target, box, color);
 }
 
@@ -70,7 +70,7 @@ void DrawLines(Canvas& canvas, RECT box, std::u16string_view text, COLORREF colo
   int height = LineHeight(canvas);
   int total = height * static_cast<int>(lines.size());
   int y = centred ? box.top + (box.bottom - box.top - total) / 2 : box.top;
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   for (std::u16string_view line : lines) {
     int width = TextWidth(canvas, line);
     int x = align == Align::left     ? box.left

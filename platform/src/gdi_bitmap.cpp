@@ -135,7 +135,7 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
 namespace vt {
 
 bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   BitmapObject* found = Get<BitmapObject>(bitmap);
   if (!found) return false;
   width = found->pixels.width;

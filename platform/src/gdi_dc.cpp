@@ -116,7 +116,7 @@ BOOL VtSetSurfaceDC(HDC dc, POINT origin, RECT clip) {
 }
 
 bool VtIsSurfaceDC(HDC dc) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   DcObject* context = Get<DcObject>(dc);
   return context && context->kind == DcKind::Surface;
 }
@@ -296,7 +296,7 @@ __attribute__((weak)) int ReleaseDC(HWND window, HDC dc) {
 namespace vt {
 
 void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   Pixels& screen = Screen();
   width = screen.width;
   height = screen.height;

@@ -2,6 +2,7 @@
 // draw into, the screen surface, and the hooks the window manager uses to give
 // windows their DCs.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "recursive_lock.h"
 #include "vt/gdi.h"
 #include "vt/kernel.h"
 
@@ -44,31 +46,80 @@ inline constexpr int64_t kMaxBitmapPixels = int64_t{16} << 20;
 // (a theme hands out one bitmap per item, mostly of a few files): every write
 // goes through the non-const accessors, which take a store of their own
 // first. A surface made without pixels gets its (black) store on first use.
+// The store carries its own count: a copy or a release is one atomic step,
+// where a shared_ptr also paid for its weak count and the single-thread test.
 struct Pixels {
   int width = 0;
   int height = 0;
+
+  Pixels() = default;
+  Pixels(const Pixels& other) noexcept : width(other.width), height(other.height), store_(other.store_) {
+    Retain(store_);
+  }
+  Pixels(Pixels&& other) noexcept
+      : width(other.width), height(other.height), store_(std::exchange(other.store_, nullptr)) {}
+  Pixels& operator=(const Pixels& other) noexcept {
+    Retain(other.store_);  // first: other may share this store
+    Release(store_);
+    width = other.width;
+    height = other.height;
+    store_ = other.store_;
+    return *this;
+  }
+  Pixels& operator=(Pixels&& other) noexcept {
+    if (this != &other) {
+      Release(store_);
+      width = other.width;
+      height = other.height;
+      store_ = std::exchange(other.store_, nullptr);
+    }
+    return *this;
+  }
+  ~Pixels() { Release(store_); }
+
   const uint32_t* row(int y) const { return Words().data() + Offset(y); }
   uint32_t* row(int y) { return Own().data() + Offset(y); }
   const std::vector<uint32_t>& Words() const {
-    if (!store_) store_ = std::make_shared<std::vector<uint32_t>>(Count(), 0u);
-    return *store_;
+    if (!store_) store_ = new Store(std::vector<uint32_t>(Count(), 0u));
+    return store_->words;
   }
   std::vector<uint32_t>& Own() {
     Words();
-    if (store_.use_count() > 1) store_ = std::make_shared<std::vector<uint32_t>>(*store_);
-    return *store_;
+    if (store_->refs.load(std::memory_order_acquire) > 1) {
+      Store* own = new Store(store_->words);
+      Release(store_);
+      store_ = own;
+    }
+    return store_->words;
   }
-  void Assign(std::vector<uint32_t> words) { store_ = std::make_shared<std::vector<uint32_t>>(std::move(words)); }
+  void Assign(std::vector<uint32_t> words) {
+    Store* made = new Store(std::move(words));
+    Release(store_);
+    store_ = made;
+  }
   // Takes other's words, which must be of this size.
   void Share(const Pixels& other) {
     other.Words();
+    Retain(other.store_);
+    Release(store_);
     store_ = other.store_;
   }
 
  private:
+  struct Store {
+    explicit Store(std::vector<uint32_t> words) : words(std::move(words)) {}
+    std::atomic<uint32_t> refs{1};
+    std::vector<uint32_t> words;
+  };
+  static void Retain(Store* store) noexcept {
+    if (store) store->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void Release(Store* store) noexcept {
+    if (store && store->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete store;
+  }
   size_t Count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
   size_t Offset(int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width); }
-  mutable std::shared_ptr<std::vector<uint32_t>> store_;
+  mutable Store* store_ = nullptr;
 };
 
 struct BitmapObject {
@@ -127,9 +178,10 @@ union Immortal {
 };
 
 // Every GDI call runs under this lock; the screen saver's worker thread may
-// draw while the UI thread does.
-extern constinit Immortal<std::recursive_mutex> g_lock __attribute__((visibility("hidden")));
-inline std::recursive_mutex& Lock() { return g_lock.value; }
+// draw while the UI thread does. Recursive: code that holds it calls exports
+// that take it again.
+extern constinit Immortal<RecursiveLock> g_lock __attribute__((visibility("hidden")));
+inline RecursiveLock& Lock() { return g_lock.value; }
 
 // ---- The handle table (gdi_objects.cpp) ----
 // A handle is (generation << 20) | (slot + 1): never null, and a handle of a
@@ -143,7 +195,6 @@ inline std::recursive_mutex& Lock() { return g_lock.value; }
 inline constexpr uint32_t kSlotBits = 20;
 inline constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 inline constexpr uint32_t kGenerationMask = 0xFFF;
-inline constexpr uint32_t kNoSlot = UINT32_MAX;
 inline constexpr uint32_t kChunkBits = 8;
 inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
 inline constexpr uint32_t kChunkMask = kChunkSize - 1;
@@ -158,7 +209,7 @@ struct Slot {
   };
   uint32_t handle;      // the live object's handle; 0 while free
   uint32_t nextHandle;  // while free: the handle of its next object, one generation on
-  uint32_t nextFree;
+  Slot* nextFree;       // while free; a pointer, so that taking a slot computes no address
   bool stock;
   Slot() {}
   ~Slot() {}
@@ -166,7 +217,7 @@ struct Slot {
 
 struct Table {
   uint32_t used = 0;  // slots ever taken, live or free
-  uint32_t firstFree = kNoSlot;
+  Slot* firstFree = nullptr;
   std::unique_ptr<Slot[]> chunks[(kMaxSlots >> kChunkBits) + 1];
   Slot& at(uint32_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
 };
@@ -201,15 +252,13 @@ inline HGDIOBJ Emplace(bool stock, Args&&... args) {
   // A throwing construction would leave a live slot without an object.
   static_assert(std::is_nothrow_constructible_v<Kind, Args&&...>);
   Table& table = g_handles.value;
-  uint32_t index = table.firstFree;
-  Slot* slot;
+  Slot* slot = table.firstFree;
   uint32_t handle;
-  if (index != kNoSlot) {
-    slot = &table.at(index);
+  if (slot) {
     table.firstFree = slot->nextFree;
     handle = slot->nextHandle;
   } else {
-    index = table.used;
+    uint32_t index = table.used;
     if ((index & kChunkMask) == 0 && !AddChunk(table)) return nullptr;
     table.used = index + 1;
     slot = &table.at(index);
@@ -315,7 +364,7 @@ void RenderTextLine(Target& target, int x, int y, const LOGFONTW& font, std::u16
 template <class Result, class Body>
 Result Guarded(Result failure, Body&& body) noexcept {
   try {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard guard(Lock());
     return body();
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

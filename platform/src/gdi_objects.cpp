@@ -33,12 +33,12 @@ StockObjects& TheStock() {
   slot.handle = 0;
   slot.nextHandle = ((generation ? generation : 1) << kSlotBits) | slotBits;
   slot.nextFree = table.firstFree;
-  table.firstFree = slotBits - 1;
+  table.firstFree = &slot;
 }
 
 }  // namespace
 
-constinit Immortal<std::recursive_mutex> g_lock;
+constinit Immortal<RecursiveLock> g_lock;
 constinit Immortal<Table> g_handles;
 
 bool AddChunk(Table& table) {
@@ -104,7 +104,7 @@ HBITMAP DefaultBitmap() {
 }  // namespace vt::gdi
 
 size_t vt::LiveGdiObjectCount() {
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   gdi::Table& table = gdi::g_handles.value;
   size_t count = 0;
   for (uint32_t i = 0; i < table.used; ++i) {

@@ -248,7 +248,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 namespace vt {
 
 void SetDrawTextObserver(DrawTextObserver observer) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   Observer() = std::move(observer);
 }
 

@@ -226,7 +226,7 @@ LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MI
 }  // namespace
 
 FontMetrics MeasureFont(const LOGFONTW& font) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   Size size = SizeOf(font);
   FontMetrics m{};
   m.ascent = size.ascent;
@@ -248,7 +248,7 @@ FontMetrics MeasureFont(const LOGFONTW& font) {
 }
 
 int CharAdvance(const LOGFONTW& font, char16_t c) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   Glyph scratch;
   const Glyph* glyph = LoadGlyph(font, c, false, scratch);
   return glyph ? glyph->advance : EstimatedAdvance(font);
@@ -256,7 +256,7 @@ int CharAdvance(const LOGFONTW& font, char16_t c) {
 
 void RenderTextLine(Target& target, int x, int y, const LOGFONTW& font, std::u16string_view text, COLORREF color,
                     const RECT& clip) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard guard(Lock());
   FontMetrics m = MeasureFont(font);
   // Draw into a view of the target cut to the text's clip.
   Target view = target;

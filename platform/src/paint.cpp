@@ -81,7 +81,7 @@ void ScrollPixels(Window* window, RECT area, int dx, int dy) {
   const RECT shown = ScreenClip(window);
   RECT source;
   if (!IntersectRect(&source, &area, &shown)) return;
-  std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+  std::lock_guard guard(gdi::Lock());
   gdi::Pixels& screen = gdi::Screen();
   RECT bounds{0, 0, screen.width, screen.height};
   if (!IntersectRect(&source, &source, &bounds)) return;
