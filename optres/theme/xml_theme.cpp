@@ -135,9 +135,21 @@ int32_t ParseAttrInt(const char* text, int32_t fallback) {
   return magnitude >= kLimit ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
-// Most attributes are left out: their default is decided without a call.
+// Most attributes are left out, and most numbers given have one or two digits:
+// both are decided without a call.
 inline int32_t ReadAttrInt(const char* text, int32_t fallback) {
-  return text ? ParseAttrInt(text, fallback) : fallback;
+  if (!text) return fallback;
+  const uint32_t first = static_cast<uint32_t>(text[0] - '0');
+  if (first <= 9) {
+    int32_t value = -1;
+    if (text[1] == '\0') {
+      value = static_cast<int32_t>(first);
+    } else if (const uint32_t second = static_cast<uint32_t>(text[1] - '0'); second <= 9 && text[2] == '\0') {
+      value = static_cast<int32_t>(first * 10 + second);
+    }
+    if (value >= 0) return value == 0 ? fallback : value;
+  }
+  return ParseAttrInt(text, fallback);
 }
 
 int HexDigit(char c) {
@@ -184,23 +196,24 @@ using ImageAttrs = Attrs<"src", "vga", "transparent", "left", "top">;
 using SecondImageAttrs = Attrs<"src", "vga">;
 using LabelAttrs = Attrs<"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont">;
 
-// The attributes of an Item's child elements the loader reads: its first
-// "image" (and the "image" after it, which a battery_ac_icons item uses) and
-// its first "label".
+// The child elements of an Item the loader reads: its first "image" (and the
+// "image" after it, which a battery_ac_icons item uses) and its first "label".
 struct ItemChildren {
-  std::optional<ImageAttrs> image;
-  std::optional<SecondImageAttrs> secondImage;
-  std::optional<LabelAttrs> label;
+  pugi::xml_node image, secondImage, label;
+  int images = 0;
+  bool hasLabel = false;
 };
 
 void ReadItemChildren(pugi::xml_node element, ItemChildren& found) {
   for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
     const char* name = child.name();
     if (Name("image").Matches(name)) {
-      if (!found.image) found.image.emplace(child);
-      else if (!found.secondImage) found.secondImage.emplace(child);
+      if (found.images == 0) found.image = child;
+      else if (found.images == 1) found.secondImage = child;
+      if (found.images < 2) ++found.images;
     } else if (Name("label").Matches(name)) {
-      if (!found.label) found.label.emplace(child);
+      if (!found.hasLabel) found.label = child;
+      found.hasLabel = true;
     } else if (*name == '\0' && !child) {
       break;
     }
@@ -216,9 +229,9 @@ bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   const char* source = nullptr;
   const char* batterySource = nullptr;
   int32_t batteryIsVga = 0;
-  if (children.image) {
+  if (children.images > 0) {
     enum { kSrc, kVga, kTransparent, kLeft, kTop };
-    const ImageAttrs& attrs = *children.image;
+    const ImageAttrs attrs(children.image);
     source = attrs[kSrc];
     isVga = ReadAttrInt(attrs[kVga], 0);
     transparent = ReadAttrHex(attrs[kTransparent], transparent);
@@ -226,9 +239,9 @@ bool ParseItemImage(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
     if (left != 0) item.flags |= FlagLeftGiven;
     top = ReadAttrInt(attrs[kTop], 0);
     if (top != 0) item.flags |= FlagTopGiven;
-    if (itemClass == ClassBatteryAcIcons && children.secondImage) {
+    if (itemClass == ClassBatteryAcIcons && children.images > 1) {
       enum { kSecondSrc, kSecondVga };
-      const SecondImageAttrs& second = *children.secondImage;
+      const SecondImageAttrs second(children.secondImage);
       batterySource = second[kSecondSrc];
       batteryIsVga = ReadAttrInt(second[kSecondVga], 0);
     }
@@ -287,9 +300,9 @@ void ParseItemLabel(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
   std::optional<uint32_t> align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
-  if (children.label) {
+  if (children.hasLabel) {
     enum { kAlign, kValign, kFormat, kLeft, kTop, kWidth, kSmall, kBold };
-    const LabelAttrs& attrs = *children.label;
+    const LabelAttrs attrs(children.label);
     if (const char* text = attrs[kAlign]) {
       if (KeywordEquals(text, "left")) align = kDtLeft;
       else if (KeywordEquals(text, "right")) align = kDtRight;
