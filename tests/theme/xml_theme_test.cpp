@@ -123,6 +123,8 @@ TEST_F(XmlThemeTest, IntegerAttributesReadLikeTheDevicesConversion) {
       {"+20px", 20},      {"-4", -4},         {"99999999999", INT32_MAX},
       {"-99999999999", INT32_MIN}, {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX},
       {"-2147483647", -INT32_MAX}, {"-2147483648", INT32_MIN}, {"-2147483649", INT32_MIN},
+      {"7", 7},           {"00", 16},         {"05", 5},         {"42", 42},
+      {"4x", 4},          {"123", 123},       {"123456789", 123456789}, {"1234567890", 1234567890},
   };
   for (const Case& c : cases) {
     ThemeLayout* layout = Load(std::string("<Window><Row><View height='") + c.text + "'/></Row></Window>");
