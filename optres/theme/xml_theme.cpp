@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -298,7 +297,7 @@ void ParseItemLabel(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   const ClassDefaults& defaults = kClassDefaults[itemClass];
   int32_t left = defaults.labelLeft, width = defaults.labelWidth, top = 0;
   bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
-  std::optional<uint32_t> align;
+  uint32_t align = defaults.align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
   if (children.hasLabel) {
     enum { kAlign, kValign, kFormat, kLeft, kTop, kWidth, kSmall, kBold };
@@ -324,8 +323,7 @@ void ParseItemLabel(const ItemChildren& children, ThemeItem& item, ItemPlace& pl
   }
   if (smallFont) item.flags |= FlagSmallFont;
   if (boldFont) item.flags |= FlagBoldFont;
-  if (!align) align = (itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain) ? kDtRight : kDtLeft;
-  item.textFormat = *align | valign | lineMode;
+  item.textFormat = align | valign | lineMode;
   if (item.kind == KindEmpty) item.kind = KindValue;
   item.labelTop = WrapAdd(place.top, top);
   item.labelBottom = WrapAdd(item.labelTop, place.height);
@@ -350,8 +348,10 @@ bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
   // The left column is kept for the icon of a first "lefticon" or "lefticonvalue".
   if (place.x < IconColumnWidth && (place.index > 0 || !UsesLeftColumn(type))) place.x = IconColumnWidth;
   item.kind = type == KindLeftIcon ? KindLeftIcon : KindValue;
-  const bool textOnlyClass = itemClass == ClassUnknown || itemClass == ClassMobileOperator ||
-                             itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain;
+  constexpr uint32_t kTextOnlyClasses =
+      1u << ClassUnknown | 1u << ClassMobileOperator | 1u << ClassCpuSpeed | 1u << ClassPowerDrain;
+  static_assert(kItemClassCount <= 32);
+  const bool textOnlyClass = (kTextOnlyClasses >> itemClass & 1) != 0;
   bool imageLoaded = false;
   if (!(textOnlyClass && type == KindValue)) imageLoaded = ParseItemImage(children, item, place, itemClass, type);
 
