@@ -217,6 +217,9 @@ struct Slot {
 
 struct Table {
   uint32_t used = 0;  // slots ever taken, live or free
+  // The last chunk's slots not yet taken: [fresh, freshEnd).
+  Slot* fresh = nullptr;
+  Slot* freshEnd = nullptr;
   Slot* firstFree = nullptr;
   std::unique_ptr<Slot[]> chunks[(kMaxSlots >> kChunkBits) + 1];
   Slot& at(uint32_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
@@ -235,8 +238,9 @@ inline Slot* SlotOf(const void* handle) {
   return slot.handle == value ? &slot : nullptr;
 }
 
-// Adds the chunk that slot table.used starts; false (ERROR_NOT_ENOUGH_MEMORY)
-// when the table is full, std::bad_alloc when memory is, leaving it as it was.
+// Adds the chunk that slot table.used starts and makes its slots the fresh
+// ones; false (ERROR_NOT_ENOUGH_MEMORY) when the table is full,
+// std::bad_alloc when memory is, leaving it as it was.
 bool AddChunk(Table& table);
 
 template <class T>
@@ -258,11 +262,9 @@ inline HGDIOBJ Emplace(bool stock, Args&&... args) {
     table.firstFree = slot->nextFree;
     handle = slot->nextHandle;
   } else {
-    uint32_t index = table.used;
-    if ((index & kChunkMask) == 0 && !AddChunk(table)) return nullptr;
-    table.used = index + 1;
-    slot = &table.at(index);
-    handle = (1u << kSlotBits) | (index + 1);
+    if (table.fresh == table.freshEnd && !AddChunk(table)) return nullptr;
+    slot = table.fresh++;
+    handle = (1u << kSlotBits) | ++table.used;  // slot bits: its index + 1
   }
   std::construct_at(&slot->object, std::in_place_type<Kind>, std::forward<Args>(args)...);
   slot->stock = stock;

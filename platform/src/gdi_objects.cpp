@@ -46,7 +46,10 @@ bool AddChunk(Table& table) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
-  table.chunks[table.used >> kChunkBits] = std::make_unique_for_overwrite<Slot[]>(kChunkSize);
+  std::unique_ptr<Slot[]>& chunk = table.chunks[table.used >> kChunkBits];
+  chunk = std::make_unique_for_overwrite<Slot[]>(kChunkSize);
+  table.fresh = chunk.get();
+  table.freshEnd = table.fresh + kChunkSize;
   return true;
 }
 
