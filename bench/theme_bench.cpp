@@ -1,8 +1,13 @@
 // LoadTheme on the built-in theme, the sample themes and generated themes of
 // 1x, 4x and 16x a 200-item theme, each beside its floor: pugixml alone
 // parsing the same file and SHLoadDIBitmap alone loading each bitmap file the
-// theme names once.
+// theme names once. The generated themes are also measured paired: the total
+// and its floors in turn within every iteration.
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -24,16 +29,46 @@ void RegisterSlots() {
   if (!registered) std::abort();
 }
 
+// One load of each kind; false when it did not do what it measures.
+bool LoadOnce(const BenchTheme& theme, ThemeLayout*& layout, int32_t& bytes) {
+  layout = nullptr;
+  bytes = 0;
+  LoadTheme(&layout, &bytes);
+  const bool builtIn = layout && layout->reserved == 240;
+  return layout && builtIn == theme.file.empty();
+}
+
+bool ParseOnce(const std::string& path) {
+  pugi::xml_document document;
+  const bool parsed = static_cast<bool>(document.load_file(path.c_str()));
+  benchmark::DoNotOptimize(document.first_child());
+  return parsed;
+}
+
+bool LoadBitmapsOnce(const std::vector<std::u16string>& paths) {
+  bool loaded = true;
+  for (const std::u16string& path : paths) {
+    HBITMAP bitmap = SHLoadDIBitmap(path.c_str());
+    loaded = loaded && bitmap;
+    DeleteObject(bitmap);
+  }
+  return loaded;
+}
+
+std::vector<std::u16string> BitmapPaths(const BenchTheme& theme) {
+  std::vector<std::u16string> paths;
+  for (const std::string& path : theme.bitmaps) paths.push_back(vt::FromUtf8(path));
+  return paths;
+}
+
 void LoadThemeTotal(benchmark::State& state, const BenchTheme& theme) {
   Device();
   RegisterSlots();
   UseTheme(theme);
   for (auto _ : state) {
-    ThemeLayout* layout = nullptr;
-    int32_t bytes = 0;
-    LoadTheme(&layout, &bytes);
-    const bool builtIn = layout && layout->reserved == 240;
-    if (!layout || builtIn != theme.file.empty()) state.SkipWithError("LoadTheme did not build this theme");
+    ThemeLayout* layout;
+    int32_t bytes;
+    if (!LoadOnce(theme, layout, bytes)) state.SkipWithError("LoadTheme did not build this theme");
     state.PauseTiming();
     FreeBlock(layout, bytes);
     state.ResumeTiming();
@@ -44,25 +79,60 @@ void LoadThemeTotal(benchmark::State& state, const BenchTheme& theme) {
 void ParseFloor(benchmark::State& state, const BenchTheme& theme) {
   UseTheme(theme);
   const std::string path = HostPath(vt::ToUtf8(theme.file));
-  for (auto _ : state) {
-    pugi::xml_document document;
-    if (!document.load_file(path.c_str())) state.SkipWithError("pugixml refused the theme");
-    benchmark::DoNotOptimize(document.first_child());
-  }
+  for (auto _ : state)
+    if (!ParseOnce(path)) state.SkipWithError("pugixml refused the theme");
   Describe(state, theme.items, theme.input);
 }
 
 void BitmapFloor(benchmark::State& state, const BenchTheme& theme) {
   UseTheme(theme);
-  std::vector<std::u16string> paths;
-  for (const std::string& path : theme.bitmaps) paths.push_back(vt::FromUtf8(path));
+  const std::vector<std::u16string> paths = BitmapPaths(theme);
+  for (auto _ : state)
+    if (!LoadBitmapsOnce(paths)) state.SkipWithError("a bitmap of the theme does not load");
+  Describe(state, theme.items, theme.input);
+}
+
+// CPU time of this thread, which the benchmarks run on alone.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The total and both floors in turn within each iteration, so that a machine
+// whose speed drifts between benchmarks (a shared one) slows all three alike.
+// Reported as counters in seconds per iteration; scripts/bench shows them as
+// their own row.
+void LoadThemePaired(benchmark::State& state, const BenchTheme& theme) {
+  Device();
+  RegisterSlots();
+  UseTheme(theme);
+  const std::string path = HostPath(vt::ToUtf8(theme.file));
+  const std::vector<std::u16string> paths = BitmapPaths(theme);
+  double total = 0, parse = 0, bitmaps = 0;
   for (auto _ : state) {
-    for (const std::u16string& path : paths) {
-      HBITMAP bitmap = SHLoadDIBitmap(path.c_str());
-      if (!bitmap) state.SkipWithError("a bitmap of the theme does not load");
-      DeleteObject(bitmap);
-    }
+    ThemeLayout* layout;
+    int32_t bytes;
+    const double start = ThreadSeconds();
+    const bool built = LoadOnce(theme, layout, bytes);
+    const double loaded = ThreadSeconds();
+    state.PauseTiming();
+    FreeBlock(layout, bytes);
+    state.ResumeTiming();
+    const double parseStart = ThreadSeconds();
+    const bool parsed = ParseOnce(path);
+    const double parseEnd = ThreadSeconds();
+    const bool bitmapsLoaded = LoadBitmapsOnce(paths);
+    const double bitmapsEnd = ThreadSeconds();
+    if (!built || !parsed || !bitmapsLoaded) state.SkipWithError("a load of the paired run failed");
+    total += loaded - start;
+    parse += parseEnd - parseStart;
+    bitmaps += bitmapsEnd - parseEnd;
   }
+  const auto perIteration = benchmark::Counter::kAvgIterations;
+  state.counters["paired_total"] = benchmark::Counter(total, perIteration);
+  state.counters["paired_floor_parse"] = benchmark::Counter(parse, perIteration);
+  state.counters["paired_floor_bitmaps"] = benchmark::Counter(bitmaps, perIteration);
   Describe(state, theme.items, theme.input);
 }
 
@@ -72,6 +142,8 @@ void Register(const BenchTheme& theme) {
   if (!theme.file.empty())
     benchmark::RegisterBenchmark(name("floor:parse").c_str(), ParseFloor, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(name("floor:bitmaps").c_str(), BitmapFloor, theme)->Unit(benchmark::kMicrosecond);
+  if (theme.times > 0)
+    benchmark::RegisterBenchmark(name("paired").c_str(), LoadThemePaired, theme)->Unit(benchmark::kMicrosecond);
 }
 
 const bool registered = [] {
