@@ -3,10 +3,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "theme/theme_file_scan_variants.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define VT_THEME_SCAN_SSE2 1
+#endif
+
 // One pass over the bytes that decodes UTF-8 only where a byte is not plain
 // ASCII. The bytes between the ones the markup turns on are stepped over two at
 // a time through a table of byte pairs, so that a file of ASCII markup costs
-// about one table look-up for every two bytes.
+// about one table look-up for every two bytes. x86 processors with SSE2 run a
+// second implementation of the same scan, below the first.
 namespace {
 
 // What each part of the markup stops at, one bit per part; every part also
@@ -232,6 +240,300 @@ class Scanner {
   ThemeScanResult result_{ThemeScanStatus::Ok, 0};
 };
 
+#ifdef VT_THEME_SCAN_SSE2
+// The same scan with SSE2, which the build's baseline processor lacks, so
+// only these functions are compiled for it. The bytes of a block that the
+// common parts of the markup turn on ('<', '>', either quote, NUL and every
+// byte of 0x80 and above) become one bit mask, sixteen bytes to a compare, and
+// the parts take its bits in order, each passing over those it does not stop
+// at. Comments, sections and instructions search for their terminator alone.
+// Markup stops every few bytes, so what a stop costs counts as much as what
+// a byte costs.
+#define VT_SSE2 gnu::target("sse2")
+
+// A block is the bytes of one 32-bit mask; two are loaded at a time, a window.
+inline constexpr size_t kBlock = 32;
+inline constexpr size_t kWindow = 2 * kBlock;
+
+// Only the top bit of each byte counts: as signed bytes, NUL and 0x80-0xFF
+// are the ones that stay negative once 1 is taken off with saturation.
+[[VT_SSE2, gnu::always_inline]] inline __m128i NotPlainIn(__m128i x) { return _mm_subs_epi8(x, _mm_set1_epi8(1)); }
+
+// One bit for each of sixteen bytes at `half` that is markup.
+[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesInHalf(const uint8_t* half) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half));
+  // '<' and '>' differ only in the bit of 2.
+  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
+  const __m128i quote = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(angle, quote), NotPlainIn(x))));
+}
+
+[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesIn(const uint8_t* block) {
+  return MarkupBytesInHalf(block) | MarkupBytesInHalf(block + 16) << 16;
+}
+
+[[VT_SSE2, gnu::always_inline]] inline uint32_t ByteOrNotPlainIn(const uint8_t* block, uint8_t byte) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i wanted = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(byte)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(wanted, NotPlainIn(x))));
+}
+
+// The last bytes, fewer than a window, padded with spaces, which nothing
+// stops at: no load reads past the end of the file.
+struct TailBlock {
+  alignas(16) uint8_t bytes[kWindow];
+  TailBlock(const uint8_t* p, const uint8_t* end) {
+    std::memset(bytes, ' ', sizeof bytes);
+    if (p != end) std::memcpy(bytes, p, static_cast<size_t>(end - p));
+  }
+};
+
+// The first byte at or after p that is `byte` or not plain ASCII, or end.
+[[VT_SSE2]] const uint8_t* FindByteOrNotPlain(const uint8_t* p, const uint8_t* end, uint8_t byte) {
+  for (; end - p >= static_cast<ptrdiff_t>(kBlock); p += kBlock)
+    if (const uint32_t bits = ByteOrNotPlainIn(p, byte) | ByteOrNotPlainIn(p + 16, byte) << 16)
+      return p + __builtin_ctz(bits);
+  const TailBlock tail(p, end);
+  const uint32_t bits = ByteOrNotPlainIn(tail.bytes, byte) | ByteOrNotPlainIn(tail.bytes + 16, byte) << 16;
+  return bits ? p + __builtin_ctz(bits) : end;
+}
+
+// Where a comment, section or instruction from p ends: just past its
+// terminator, or the status and byte the scan stops at.
+struct SectionEnd {
+  ThemeScanStatus status;
+  const uint8_t* at;
+};
+
+[[VT_SSE2]] SectionEnd SkipSection(const uint8_t* p, const uint8_t* end, std::string_view terminator) {
+  const uint8_t first = static_cast<uint8_t>(terminator[0]);
+  for (;;) {
+    p = FindByteOrNotPlain(p, end, first);
+    if (p == end) return {ThemeScanStatus::Unterminated, p};
+    if (*p == first) {
+      if (static_cast<size_t>(end - p) >= terminator.size() &&
+          std::memcmp(p, terminator.data(), terminator.size()) == 0)
+        return {ThemeScanStatus::Ok, p + terminator.size()};
+      ++p;
+      continue;
+    }
+    const size_t n = MultiByteSequenceLength(p, end);
+    if (n == 0) return {ThemeScanStatus::NotUtf8, p};
+    p += n;
+  }
+}
+
+inline bool IsNotPlain(uint8_t b) { return static_cast<int8_t>(b) <= 0; }
+
+// The parts are labels rather than functions so that the block's bits and
+// the position stay in registers: each takes the block's next markup byte,
+// and when the window has none left the next one is loaded and the part the
+// scan is in goes on. Every stop is where the portable scan stops.
+[[VT_SSE2]] ThemeScanResult ScanWithSse2(std::span<const uint8_t> bytes) {
+  const uint8_t* const begin = bytes.data();
+  const uint8_t* const end = begin + bytes.size();
+  const auto stop = [begin](ThemeScanStatus status, const uint8_t* at) {
+    return ThemeScanResult{status, static_cast<size_t>(at - begin)};
+  };
+  enum class Part : uint8_t { Text, StartTag, Value, EndTag };
+  Part part = Part::Text;
+  const uint8_t* block = begin;  // kBlock bytes, or what is left of the file
+  uint32_t bits;                 // the block's markup bytes not yet taken
+  uint32_t upper;                // the markup bytes of the block after, in the same window
+  const uint8_t* windowEnd;      // of the two blocks loaded together
+  const uint8_t* p;              // the byte taken last
+  uint32_t depth = 0;
+  uint32_t attributes = 0;  // of the start tag
+  uint8_t quote = 0;        // of the value
+  const uint8_t* valueStart = begin;
+
+load:  // two blocks from `block`
+  if (end - block >= static_cast<ptrdiff_t>(kWindow)) {
+    bits = MarkupBytesIn(block);
+    upper = MarkupBytesIn(block + kBlock);
+    windowEnd = block + kWindow;
+  } else {
+    const TailBlock tail(block, end);
+    bits = MarkupBytesIn(tail.bytes);
+    upper = MarkupBytesIn(tail.bytes + kBlock);
+    windowEnd = end;
+  }
+resume:
+  switch (part) {
+    case Part::Text: goto text;
+    case Part::StartTag: goto start_tag;
+    case Part::Value: goto value;
+    case Part::EndTag: goto end_tag;
+  }
+
+next_block:  // the window has no markup byte left
+  if (windowEnd == end) return stop(part == Part::Text ? ThemeScanStatus::Ok : ThemeScanStatus::Unterminated, end);
+  block = windowEnd;
+  goto load;
+
+not_plain:  // at p, a byte that is NUL or not ASCII, in `part`
+  if (const size_t n = MultiByteSequenceLength(p, end)) {
+    p += n;
+    goto skip_to;
+  }
+  return stop(ThemeScanStatus::NotUtf8, p);
+
+skip_to:  // goes on from p, in `part`
+  if (p < windowEnd) {
+    const size_t offset = static_cast<size_t>(p - block);
+    if (offset < kBlock) {
+      bits &= ~0u << offset;
+    } else {  // in the window's second block
+      block += kBlock;
+      bits = upper & ~0u << (offset - kBlock);
+      upper = 0;
+    }
+    goto resume;
+  }
+  block = p;
+  goto load;
+
+text:  // up to the next '<'
+  if (bits == 0) {
+    if (upper) {
+      block += kBlock;
+      bits = upper;
+      upper = 0;
+      goto text;
+    }
+    part = Part::Text;
+    goto next_block;
+  }
+  p = block + __builtin_ctz(bits);
+  bits &= bits - 1;
+  if (*p != '<') {
+    if (!IsNotPlain(*p)) goto text;
+    part = Part::Text;
+    goto not_plain;
+  }
+  if (const uint8_t next = end - p > 1 ? p[1] : 0; next <= '?') {  // names begin above it
+    if (next == '/') {
+      if (depth > 0) --depth;
+      goto end_tag;  // the '/' is no markup byte
+    }
+    if (next == '!' || next == '?') {
+      SectionEnd section;
+      if (next == '?') {
+        section = SkipSection(p + 2, end, "?>");
+      } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+        section = SkipSection(p + 4, end, "-->");
+      } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
+        section = SkipSection(p + 9, end, "]]>");
+      } else {
+        return stop(ThemeScanStatus::Doctype, p);
+      }
+      if (section.status != ThemeScanStatus::Ok) return stop(section.status, section.at);
+      p = section.at;
+      part = Part::Text;
+      goto skip_to;
+    }
+  }
+  if (++depth > kMaxThemeDepth) return stop(ThemeScanStatus::TooDeep, p);
+  attributes = 0;
+  goto start_tag;
+
+start_tag:  // counts its quoted values; a "/>" closes the element
+  if (bits == 0) {
+    if (upper) {
+      block += kBlock;
+      bits = upper;
+      upper = 0;
+      goto start_tag;
+    }
+    part = Part::StartTag;
+    goto next_block;
+  }
+  p = block + __builtin_ctz(bits);
+  bits &= bits - 1;
+  if (*p == '>') {
+    // The byte before is at least the '<'; a value's closing quote is no '/'.
+    if (p[-1] == '/') --depth;
+    goto text;
+  }
+  if (IsNotPlain(*p)) {
+    part = Part::StartTag;
+    goto not_plain;
+  }
+  if (*p == '<') goto start_tag;
+  if (++attributes > kMaxThemeAttributes) return stop(ThemeScanStatus::TooManyAttributes, p);
+  quote = *p;
+  valueStart = p + 1;
+  goto value;
+
+value:  // up to its closing quote
+  if (bits == 0) {
+    if (upper) {
+      block += kBlock;
+      bits = upper;
+      upper = 0;
+      goto value;
+    }
+    part = Part::Value;
+    goto next_block;
+  }
+  p = block + __builtin_ctz(bits);
+  bits &= bits - 1;
+  if (*p == quote) {
+    if (static_cast<size_t>(p - valueStart) > kMaxThemeAttributeBytes)
+      return stop(ThemeScanStatus::ValueTooLong, valueStart);
+    goto start_tag;
+  }
+  if (!IsNotPlain(*p)) goto value;
+  part = Part::Value;
+  goto not_plain;
+
+end_tag:  // up to its '>'
+  if (bits == 0) {
+    if (upper) {
+      block += kBlock;
+      bits = upper;
+      upper = 0;
+      goto end_tag;
+    }
+    part = Part::EndTag;
+    goto next_block;
+  }
+  p = block + __builtin_ctz(bits);
+  bits &= bits - 1;
+  if (*p == '>') goto text;
+  if (!IsNotPlain(*p)) goto end_tag;
+  part = Part::EndTag;
+  goto not_plain;
+}
+
+#undef VT_SSE2
+#endif  // VT_THEME_SCAN_SSE2
+
 }  // namespace
 
-ThemeScanResult ScanThemeDocument(std::span<const uint8_t> bytes) { return Scanner(bytes).Run(); }
+bool ThemeScanVariantAvailable(ThemeScanVariant variant) {
+  switch (variant) {
+    case ThemeScanVariant::Portable: return true;
+    case ThemeScanVariant::Sse2:
+#ifdef VT_THEME_SCAN_SSE2
+      return __builtin_cpu_supports("sse2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+ThemeScanResult ScanThemeDocumentWith(ThemeScanVariant variant, std::span<const uint8_t> bytes) {
+#ifdef VT_THEME_SCAN_SSE2
+  if (variant == ThemeScanVariant::Sse2) return ScanWithSse2(bytes);
+#endif
+  return Scanner(bytes).Run();
+}
+
+ThemeScanResult ScanThemeDocument(std::span<const uint8_t> bytes) {
+  static const ThemeScanVariant best =
+      ThemeScanVariantAvailable(ThemeScanVariant::Sse2) ? ThemeScanVariant::Sse2 : ThemeScanVariant::Portable;
+  return ScanThemeDocumentWith(best, bytes);
+}
+
