@@ -343,7 +343,7 @@ inline bool IsNotPlain(uint8_t b) { return static_cast<int8_t>(b) <= 0; }
   const uint8_t* windowEnd;      // of the two blocks loaded together
   const uint8_t* p;              // the byte taken last
   uint32_t depth = 0;
-  uint32_t attributes = 0;  // of the start tag
+  uint32_t attributesLeft = 0;  // that the start tag may still have
   uint8_t quote = 0;        // of the value
   const uint8_t* valueStart = begin;
 
@@ -411,7 +411,7 @@ text:  // up to the next '<'
     part = Part::Text;
     goto not_plain;
   }
-  if (const uint8_t next = end - p > 1 ? p[1] : 0; next <= '?') {  // names begin above it
+  if (const uint8_t next = p + 1 != end ? p[1] : 0; next <= '?') {  // names begin above it
     if (next == '/') {
       if (depth > 0) --depth;
       goto end_tag;  // the '/' is no markup byte
@@ -434,7 +434,7 @@ text:  // up to the next '<'
     }
   }
   if (++depth > kMaxThemeDepth) return stop(ThemeScanStatus::TooDeep, p);
-  attributes = 0;
+  attributesLeft = kMaxThemeAttributes;
   goto start_tag;
 
 start_tag:  // counts its quoted values; a "/>" closes the element
@@ -460,7 +460,7 @@ start_tag:  // counts its quoted values; a "/>" closes the element
     goto not_plain;
   }
   if (*p == '<') goto start_tag;
-  if (++attributes > kMaxThemeAttributes) return stop(ThemeScanStatus::TooManyAttributes, p);
+  if (attributesLeft-- == 0) return stop(ThemeScanStatus::TooManyAttributes, p);
   quote = *p;
   valueStart = p + 1;
   goto value;
