@@ -55,6 +55,36 @@ int64_t SourceAt(const Axis& axis, int64_t i, int64_t srcOrigin) {
   return axis.src + offset + srcOrigin;
 }
 
+// SourceAt of the destination offsets first, first + 1, ... in turn: one
+// division to start, then a step of quotient and remainder each, so that a
+// span costs no division per pixel.
+class SourceSteps {
+ public:
+  SourceSteps(const Axis& axis, int64_t first, int64_t srcOrigin)
+      : axis_(axis), srcOrigin_(srcOrigin), quotientStep_(axis.srcLength / axis.destLength),
+        remainderStep_(axis.srcLength % axis.destLength) {
+    const int64_t scaled = first * axis.srcLength;
+    quotient_ = scaled / axis.destLength;
+    remainder_ = scaled % axis.destLength;
+  }
+  int64_t Current() const {
+    const int64_t offset = axis_.mirror ? axis_.srcLength - 1 - quotient_ : quotient_;
+    return axis_.src + offset + srcOrigin_;
+  }
+  void Next() {
+    quotient_ += quotientStep_;
+    remainder_ += remainderStep_;
+    if (remainder_ >= axis_.destLength) {
+      ++quotient_;
+      remainder_ -= axis_.destLength;
+    }
+  }
+
+ private:
+  const Axis& axis_;
+  int64_t srcOrigin_, quotientStep_, remainderStep_, quotient_ = 0, remainder_ = 0;
+};
+
 // Copies with nearest-pixel stretching, leaving out pixels of key when given.
 bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source& source, int sx, int sy, int sw,
                  int sh, std::optional<uint32_t> key) {
@@ -97,9 +127,13 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
   const int64_t firstColumn = SourceAt(ax, left - dest.origin.x - ax.dest, source.origin.x);
   // Otherwise: the source column of each destination column, -1 where it lies outside the source.
   std::vector<int32_t> columns(columnsOneToOne ? 0 : count);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    int64_t scol = SourceAt(ax, left + static_cast<int64_t>(i) - dest.origin.x - ax.dest, source.origin.x);
-    columns[i] = scol < 0 || scol >= from->width ? -1 : static_cast<int32_t>(scol);
+  if (!columns.empty()) {
+    SourceSteps column(ax, left - dest.origin.x - ax.dest, source.origin.x);
+    for (int32_t& entry : columns) {
+      const int64_t scol = column.Current();
+      entry = scol < 0 || scol >= from->width ? -1 : static_cast<int32_t>(scol);
+      column.Next();
+    }
   }
   // Whole rows of equally wide surfaces, one after another: one copy; all
   // of one surface onto all of another of its size: the words are shared.
@@ -114,11 +148,26 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
                 static_cast<size_t>(bottom - top) * count * sizeof(uint32_t));
     return true;
   }
-  for (int64_t py = top; py < bottom; ++py) {
-    const int64_t srow = rowsOneToOne ? py + rowOffset : SourceAt(ay, py - dest.origin.y - ay.dest, source.origin.y);
+  // A row stretched taller repeats the row before it when every one of its
+  // pixels is written: without a key, and with every column inside the source.
+  const bool rowsRepeat = !columnsOneToOne && !key &&
+                          std::find(columns.begin(), columns.end(), -1) == columns.end();
+  int64_t lastRow = -1;
+  const uint32_t* lastOut = nullptr;
+  SourceSteps rows(ay, top - dest.origin.y - ay.dest, source.origin.y);
+  for (int64_t py = top; py < bottom; ++py, rows.Next()) {
+    const int64_t srow = rowsOneToOne ? py + rowOffset : rows.Current();
     if (srow < 0 || srow >= from->height) continue;
     const uint32_t* in = from->row(static_cast<int>(srow));
     uint32_t* out = dest.pixels->row(static_cast<int>(py)) + left;
+    if (rowsRepeat) {
+      if (srow == lastRow) {
+        std::memcpy(out, lastOut, count * sizeof(uint32_t));
+        continue;
+      }
+      lastRow = srow;
+      lastOut = out;
+    }
     if (contiguous) {
       std::memcpy(out, in + firstColumn, count * sizeof(uint32_t));
       continue;
@@ -127,6 +176,10 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
       const uint32_t* run = in + firstColumn;
       for (size_t i = 0; i < count; ++i)
         if ((run[i] & 0x00FFFFFF) != *key) out[i] = run[i];
+      continue;
+    }
+    if (rowsRepeat) {  // every column inside, no key
+      for (size_t i = 0; i < count; ++i) out[i] = in[columns[i]];
       continue;
     }
     for (size_t i = 0; i < count; ++i) {

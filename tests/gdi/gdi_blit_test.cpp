@@ -88,6 +88,15 @@ TEST_F(GdiBlitTest, StretchBltHalvesDoublesAndMirrors) {
   EXPECT_TRUE(StretchBlt(twice.dc, 0, 0, 4, 4, small.dc, 0, 0, 2, 2, SRCCOPY));
   EXPECT_EQ(twice.rows(), (Rows{{1, 1, 2, 2}, {1, 1, 2, 2}, {11, 11, 12, 12}, {11, 11, 12, 12}}));
 
+  // Rows that repeat their source row, once with columns past the source's
+  // right edge, which leave each row's own pixels as they were.
+  Canvas tall(3, 5);
+  EXPECT_TRUE(StretchBlt(tall.dc, 0, 0, 3, 5, small.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(tall.rows(), (Rows{{1, 1, 2}, {1, 1, 2}, {1, 1, 2}, {11, 11, 12}, {11, 11, 12}}));
+  for (int y = 0; y < 5; ++y) SetPixel(tall.dc, 2, y, static_cast<COLORREF>(100 + y));
+  EXPECT_TRUE(StretchBlt(tall.dc, 0, 0, 4, 5, small.dc, 0, 0, 6, 2, SRCCOPY));  // column 2 reads column 3
+  EXPECT_EQ(tall.rows(), (Rows{{1, 2, 100}, {1, 2, 101}, {1, 2, 102}, {11, 12, 103}, {11, 12, 104}}));
+
   Canvas mirrored(2, 2);
   EXPECT_TRUE(StretchBlt(mirrored.dc, 2, 0, -2, 2, small.dc, 0, 0, 2, 2, SRCCOPY));
   EXPECT_EQ(mirrored.rows(), (Rows{{2, 1}, {12, 11}}));
