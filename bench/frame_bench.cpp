@@ -1,9 +1,11 @@
 // The drawing pipeline a host runs for one frame: a byte copy of the block,
 // RebaseLayout, ApplyRowViews, CompactLayout and StackRows, on the built-in
 // block and the generated ones. Floors: a plain memcpy of the block, and the
-// registry reads of ApplyRowViews measured alone.
+// registry reads of ApplyRowViews measured alone; on the built-in block also
+// measured paired, the frame and its floors in turn within each iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -109,6 +111,63 @@ void RowViewReads(benchmark::State& state, const BenchTheme& theme) {
   Describe(state, theme.items, theme.input);
 }
 
+// The frame and its floors in turn within each iteration, so that a machine
+// whose speed drifts between benchmarks (a shared one) slows them alike. A
+// frame without the row views, and the memcpy, take well under a microsecond,
+// so they run in batches between two readings of the clock. Reported as
+// counters in seconds per frame; scripts/bench shows them as their own row.
+template <bool kWithRowViews>
+void FramePaired(benchmark::State& state, const BenchTheme& theme) {
+  Block& block = BlockOf(theme);
+  HostClassEntry table[kItemClassCount];
+  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
+  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
+  const int32_t rows = block.layout->rowCount;
+  constexpr int kBatch = kWithRowViews ? 1 : 64;  // frames between two readings
+  constexpr int kCopies = 64;                     // the memcpy alone is always short
+  using Clock = std::chrono::steady_clock;
+  Clock::duration total{}, memcpyFloor{}, readsFloor{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
+      RebaseLayout(copy, table);
+      if constexpr (kWithRowViews) ApplyRowViews(copy);
+      CompactLayout(copy);
+      StackRows(copy, 2);
+      benchmark::DoNotOptimize(copy->rowCount);
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point framed = Clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+      std::memcpy(block.copy.data(), block.layout, static_cast<size_t>(block.bytes));
+      benchmark::ClobberMemory();
+    }
+    const Clock::time_point copied = Clock::now();
+    if constexpr (kWithRowViews) {
+      int32_t r = 0;
+      for (int32_t n = 0; r <= rows; ++n, r += 5) {
+        WCHAR name[32];
+        StringCchPrintfW(name, 32, u"RowView%d", n);
+        DWORD value = 0;
+        if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
+        benchmark::DoNotOptimize(value);
+      }
+    }
+    const Clock::time_point read = Clock::now();
+    total += framed - start;
+    memcpyFloor += copied - framed;
+    readsFloor += read - copied;
+  }
+  const auto perRun = [&](Clock::duration d, int runs) {
+    return benchmark::Counter(std::chrono::duration<double>(d).count() / runs, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["paired_total"] = perRun(total, kBatch);
+  state.counters["paired_floor_memcpy"] = perRun(memcpyFloor, kCopies);
+  if (kWithRowViews) state.counters["paired_floor_rowview-reads"] = perRun(readsFloor, 1);
+  Describe(state, theme.items, theme.input);
+}
+
 void Register(BenchTheme theme) {
   theme.name = theme.file.empty() ? "frame built-in" : "frame generated";
   auto name = [&](const char* role) { return theme.name + "|" + theme.input + "|" + role; };
@@ -119,6 +178,11 @@ void Register(BenchTheme theme) {
   const std::string steps = theme.name + " without registry|" + theme.input + "|";
   benchmark::RegisterBenchmark((steps + "total").c_str(), FrameSteps<false>, theme)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark((steps + "floor:memcpy").c_str(), MemcpyFloor, theme)->Unit(benchmark::kMicrosecond);
+  if (theme.file.empty()) {  // the block the goals are set for
+    benchmark::RegisterBenchmark(name("paired").c_str(), FramePaired<true>, theme)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((steps + "paired").c_str(), FramePaired<false>, theme)
+        ->Unit(benchmark::kMicrosecond);
+  }
 }
 
 const bool registered = [] {
