@@ -63,51 +63,64 @@ Block& BlockOf(const BenchTheme& theme) {
   return *block;
 }
 
+// The host's class table, whose second words RebaseLayout reads.
+struct HostTable {
+  HostClassEntry entries[kItemClassCount];
+  HostTable() {
+    for (int32_t c = 0; c < kItemClassCount; ++c) entries[c] = {c, 256 + c};
+  }
+};
+
 // The host's frame: copy, RebaseLayout, ApplyRowViews, CompactLayout,
 // StackRows; without the row views it shows what the layout steps cost
 // beside the copy.
 template <bool kWithRowViews>
+void RunFrame(Block& block, HostTable& table) {
+  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
+  std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
+  RebaseLayout(copy, table.entries);
+  if constexpr (kWithRowViews) ApplyRowViews(copy);
+  CompactLayout(copy);
+  StackRows(copy, 2);
+  benchmark::DoNotOptimize(copy->rowCount);
+  benchmark::ClobberMemory();
+}
+
+void CopyBlock(Block& block) {
+  std::memcpy(block.copy.data(), block.layout, static_cast<size_t>(block.bytes));
+  benchmark::ClobberMemory();
+}
+
+// The reads ApplyRowViews makes for a block of `rows` rows, and nothing else:
+// one value per five rows, and one more when the rows end with a value.
+void ReadRowViews(int32_t rows) {
+  int32_t r = 0;
+  for (int32_t n = 0; r <= rows; ++n, r += 5) {
+    WCHAR name[32];
+    StringCchPrintfW(name, 32, u"RowView%d", n);
+    DWORD value = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+template <bool kWithRowViews>
 void FrameSteps(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
-  HostClassEntry table[kItemClassCount];
-  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
-  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
-  for (auto _ : state) {
-    std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
-    RebaseLayout(copy, table);
-    if constexpr (kWithRowViews) ApplyRowViews(copy);
-    CompactLayout(copy);
-    StackRows(copy, 2);
-    benchmark::DoNotOptimize(copy->rowCount);
-    benchmark::ClobberMemory();
-  }
+  HostTable table;
+  for (auto _ : state) RunFrame<kWithRowViews>(block, table);
   Describe(state, theme.items, theme.input);
 }
 
 void MemcpyFloor(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
-  for (auto _ : state) {
-    std::memcpy(block.copy.data(), block.layout, static_cast<size_t>(block.bytes));
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) CopyBlock(block);
   Describe(state, theme.items, theme.input);
 }
 
-// The reads ApplyRowViews makes for this block, and nothing else: one value
-// per five rows, and one more when the rows end with a value.
 void RowViewReads(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
-  const int32_t rows = block.layout->rowCount;
-  for (auto _ : state) {
-    int32_t r = 0;
-    for (int32_t n = 0; r <= rows; ++n, r += 5) {
-      WCHAR name[32];
-      StringCchPrintfW(name, 32, u"RowView%d", n);
-      DWORD value = 0;
-      if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
-      benchmark::DoNotOptimize(value);
-    }
-  }
+  for (auto _ : state) ReadRowViews(block.layout->rowCount);
   Describe(state, theme.items, theme.input);
 }
 
@@ -119,41 +132,18 @@ void RowViewReads(benchmark::State& state, const BenchTheme& theme) {
 template <bool kWithRowViews>
 void FramePaired(benchmark::State& state, const BenchTheme& theme) {
   Block& block = BlockOf(theme);
-  HostClassEntry table[kItemClassCount];
-  for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};
-  auto* copy = reinterpret_cast<ThemeLayout*>(block.copy.data());
-  const int32_t rows = block.layout->rowCount;
+  HostTable table;
   constexpr int kBatch = kWithRowViews ? 1 : 64;  // frames between two readings
   constexpr int kCopies = 64;                     // the memcpy alone is always short
   using Clock = std::chrono::steady_clock;
   Clock::duration total{}, memcpyFloor{}, readsFloor{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) {
-      std::memcpy(copy, block.layout, static_cast<size_t>(block.bytes));
-      RebaseLayout(copy, table);
-      if constexpr (kWithRowViews) ApplyRowViews(copy);
-      CompactLayout(copy);
-      StackRows(copy, 2);
-      benchmark::DoNotOptimize(copy->rowCount);
-      benchmark::ClobberMemory();
-    }
+    for (int i = 0; i < kBatch; ++i) RunFrame<kWithRowViews>(block, table);
     const Clock::time_point framed = Clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-      std::memcpy(block.copy.data(), block.layout, static_cast<size_t>(block.bytes));
-      benchmark::ClobberMemory();
-    }
+    for (int i = 0; i < kCopies; ++i) CopyBlock(block);
     const Clock::time_point copied = Clock::now();
-    if constexpr (kWithRowViews) {
-      int32_t r = 0;
-      for (int32_t n = 0; r <= rows; ++n, r += 5) {
-        WCHAR name[32];
-        StringCchPrintfW(name, 32, u"RowView%d", n);
-        DWORD value = 0;
-        if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
-        benchmark::DoNotOptimize(value);
-      }
-    }
+    if constexpr (kWithRowViews) ReadRowViews(block.layout->rowCount);
     const Clock::time_point read = Clock::now();
     total += framed - start;
     memcpyFloor += copied - framed;
