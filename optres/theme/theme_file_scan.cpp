@@ -325,6 +325,21 @@ struct SectionEnd {
 
 inline bool IsNotPlain(uint8_t b) { return static_cast<int8_t>(b) <= 0; }
 
+// Takes the window's next markup byte into p, moving on to its second block
+// when the first has none left; false when the window has none left.
+[[gnu::always_inline]] inline bool TakeMarkupByte(const uint8_t*& block, uint32_t& bits, uint32_t& upper,
+                                                  const uint8_t*& p) {
+  if (bits == 0) {
+    if (upper == 0) return false;
+    block += kBlock;
+    bits = upper;
+    upper = 0;
+  }
+  p = block + __builtin_ctz(bits);
+  bits &= bits - 1;
+  return true;
+}
+
 // The parts are labels rather than functions so that the block's bits and
 // the position stay in registers: each takes the block's next markup byte,
 // and when the window has none left the next one is loaded and the part the
@@ -394,18 +409,10 @@ skip_to:  // goes on from p, in `part`
   goto load;
 
 text:  // up to the next '<'
-  if (bits == 0) {
-    if (upper) {
-      block += kBlock;
-      bits = upper;
-      upper = 0;
-      goto text;
-    }
+  if (!TakeMarkupByte(block, bits, upper, p)) {
     part = Part::Text;
     goto next_block;
   }
-  p = block + __builtin_ctz(bits);
-  bits &= bits - 1;
   if (*p != '<') {
     if (!IsNotPlain(*p)) goto text;
     part = Part::Text;
@@ -438,18 +445,10 @@ text:  // up to the next '<'
   goto start_tag;
 
 start_tag:  // counts its quoted values; a "/>" closes the element
-  if (bits == 0) {
-    if (upper) {
-      block += kBlock;
-      bits = upper;
-      upper = 0;
-      goto start_tag;
-    }
+  if (!TakeMarkupByte(block, bits, upper, p)) {
     part = Part::StartTag;
     goto next_block;
   }
-  p = block + __builtin_ctz(bits);
-  bits &= bits - 1;
   if (*p == '>') {
     // The byte before is at least the '<'; a value's closing quote is no '/'.
     if (p[-1] == '/') --depth;
@@ -466,18 +465,10 @@ start_tag:  // counts its quoted values; a "/>" closes the element
   goto value;
 
 value:  // up to its closing quote
-  if (bits == 0) {
-    if (upper) {
-      block += kBlock;
-      bits = upper;
-      upper = 0;
-      goto value;
-    }
+  if (!TakeMarkupByte(block, bits, upper, p)) {
     part = Part::Value;
     goto next_block;
   }
-  p = block + __builtin_ctz(bits);
-  bits &= bits - 1;
   if (*p == quote) {
     if (static_cast<size_t>(p - valueStart) > kMaxThemeAttributeBytes)
       return stop(ThemeScanStatus::ValueTooLong, valueStart);
@@ -488,18 +479,10 @@ value:  // up to its closing quote
   goto not_plain;
 
 end_tag:  // up to its '>'
-  if (bits == 0) {
-    if (upper) {
-      block += kBlock;
-      bits = upper;
-      upper = 0;
-      goto end_tag;
-    }
+  if (!TakeMarkupByte(block, bits, upper, p)) {
     part = Part::EndTag;
     goto next_block;
   }
-  p = block + __builtin_ctz(bits);
-  bits &= bits - 1;
   if (*p == '>') goto text;
   if (!IsNotPlain(*p)) goto end_tag;
   part = Part::EndTag;
