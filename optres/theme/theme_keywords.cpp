@@ -93,9 +93,7 @@ int32_t ClassCode(std::string_view text) {
   if (text.empty()) return ClassUnknown;
   for (size_t slot = ClassSlot(text); kClassSlotTable[slot].code >= 0; slot = (slot + 1) % kClassSlots) {
     const ClassSlotEntry entry = kClassSlotTable[slot];
-    if (entry.length != text.size()) continue;
-    const std::string_view keyword = kClassKeywords[entry.code];
-    if (SameBytes(text.data(), keyword.data(), keyword.size()) || SameKeyword(text, keyword)) return entry.code;
+    if (entry.length == text.size() && SameKeyword(text, kClassKeywords[entry.code])) return entry.code;
   }
   return ClassUnknown;
 }

@@ -47,22 +47,20 @@ Axis MakeAxis(int64_t dest, int64_t destLength, int64_t src, int64_t srcLength) 
   return Axis{dest, destLength, src, srcLength, mirror};
 }
 
-// Source coordinate (surface pixels) of destination offset i on an axis.
-int64_t SourceAt(const Axis& axis, int64_t i, int64_t srcOrigin) {
-  // One to one needs no division, which is slow in 64 bits on a 32-bit device.
-  int64_t offset = axis.srcLength == axis.destLength ? i : i * axis.srcLength / axis.destLength;
-  if (axis.mirror) offset = axis.srcLength - 1 - offset;
-  return axis.src + offset + srcOrigin;
-}
-
-// SourceAt of the destination offsets first, first + 1, ... in turn: one
-// division to start, then a step of quotient and remainder each, so that a
-// span costs no division per pixel.
+// The source coordinates (surface pixels) of the destination offsets first,
+// first + 1, ... on an axis, in turn: one division to start (none one to one,
+// where it is slow in 64 bits on a 32-bit device), then a step of quotient and
+// remainder each, so that a span costs no division per pixel.
 class SourceSteps {
  public:
-  SourceSteps(const Axis& axis, int64_t first, int64_t srcOrigin)
-      : axis_(axis), srcOrigin_(srcOrigin), quotientStep_(axis.srcLength / axis.destLength),
-        remainderStep_(axis.srcLength % axis.destLength) {
+  SourceSteps(const Axis& axis, int64_t first, int64_t srcOrigin) : axis_(axis), srcOrigin_(srcOrigin) {
+    if (axis.srcLength == axis.destLength) {
+      quotient_ = first;
+      quotientStep_ = 1;
+      return;
+    }
+    quotientStep_ = axis.srcLength / axis.destLength;
+    remainderStep_ = axis.srcLength % axis.destLength;
     const int64_t scaled = first * axis.srcLength;
     quotient_ = scaled / axis.destLength;
     remainder_ = scaled % axis.destLength;
@@ -82,7 +80,7 @@ class SourceSteps {
 
  private:
   const Axis& axis_;
-  int64_t srcOrigin_, quotientStep_, remainderStep_, quotient_ = 0, remainder_ = 0;
+  int64_t srcOrigin_, quotientStep_ = 0, remainderStep_ = 0, quotient_ = 0, remainder_ = 0;
 };
 
 // Copies with nearest-pixel stretching, leaving out pixels of key when given.
@@ -124,7 +122,7 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
   const bool columnsOneToOne = ax.srcLength == ax.destLength && !ax.mirror;
   const bool contiguous = columnsOneToOne && !key;
   const size_t count = static_cast<size_t>(right - left);
-  const int64_t firstColumn = SourceAt(ax, left - dest.origin.x - ax.dest, source.origin.x);
+  const int64_t firstColumn = SourceSteps(ax, left - dest.origin.x - ax.dest, source.origin.x).Current();
   // Otherwise: the source column of each destination column, -1 where it lies outside the source.
   std::vector<int32_t> columns(columnsOneToOne ? 0 : count);
   if (!columns.empty()) {
