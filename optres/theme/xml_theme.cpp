@@ -1,7 +1,9 @@
 #include "theme/xml_theme.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -58,15 +60,22 @@ struct Name {
   char chars[N];
 };
 
+// Whether a pugixml node or attribute handle is the null one. A handle is the
+// one pointer its class declares, null for none; reading it here spares a call
+// into the library for the end of every list.
+template <class Handle>
+bool IsNull(const Handle& handle) {
+  static_assert(sizeof(Handle) == sizeof(void*) && std::is_trivially_copyable_v<Handle>);
+  return std::bit_cast<uintptr_t>(handle) == 0;
+}
+
 // Moves node on to the first element called name from node itself on; false
 // when there is none. Only elements have names.
 template <Name name>
 bool SeekElement(pugi::xml_node& node) {
-  for (;; node = node.next_sibling()) {
-    const char* nodeName = node.name();
-    if (name.Matches(nodeName)) return true;
-    if (*nodeName == '\0' && !node) return false;
-  }
+  for (; !IsNull(node); node = node.next_sibling())
+    if (name.Matches(node.name())) return true;
+  return false;
 }
 
 template <Name name, typename F>
@@ -86,12 +95,8 @@ class Attrs {
 
   explicit Attrs(pugi::xml_node element) {
     uint32_t wanted = (1u << kCount) - 1;
-    // A null attribute's name is empty, which no attribute's is.
-    for (pugi::xml_attribute a = element.first_attribute(); wanted != 0; a = a.next_attribute()) {
-      const char* name = a.name();
-      if (*name == '\0') break;
-      Take(a, name, wanted, std::make_index_sequence<kCount>{});
-    }
+    for (pugi::xml_attribute a = element.first_attribute(); wanted != 0 && !IsNull(a); a = a.next_attribute())
+      Take(a, a.name(), wanted, std::make_index_sequence<kCount>{});
   }
   const char* operator[](size_t i) const { return text_[i]; }
 
@@ -197,14 +202,17 @@ using LabelAttrs = Attrs<"align", "valign", "format", "left", "top", "width", "t
 
 // The child elements of an Item the loader reads: its first "image" (and the
 // "image" after it, which a battery_ac_icons item uses) and its first "label".
+// Each node is valid only as far as the counts say; until then it holds the
+// Item itself, copied without the library's constructor.
 struct ItemChildren {
+  explicit ItemChildren(pugi::xml_node item) : image(item), secondImage(item), label(item) {}
   pugi::xml_node image, secondImage, label;
   int images = 0;
   bool hasLabel = false;
 };
 
 void ReadItemChildren(pugi::xml_node element, ItemChildren& found) {
-  for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
+  for (pugi::xml_node child = element.first_child(); !IsNull(child); child = child.next_sibling()) {
     const char* name = child.name();
     if (Name("image").Matches(name)) {
       if (found.images == 0) found.image = child;
@@ -213,8 +221,6 @@ void ReadItemChildren(pugi::xml_node element, ItemChildren& found) {
     } else if (Name("label").Matches(name)) {
       if (!found.hasLabel) found.label = child;
       found.hasLabel = true;
-    } else if (*name == '\0' && !child) {
-      break;
     }
   }
 }
@@ -342,7 +348,7 @@ bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
   const int32_t type = attrs[kType] ? TypeCode(attrs[kType]) : defaults.type;
   item.tapAction = attrs[kTap] ? ActionCode(attrs[kTap]) : defaults.tapAction;
   item.holdAction = attrs[kHold] ? ActionCode(attrs[kHold]) : defaults.holdAction;
-  ItemChildren children;
+  ItemChildren children(element);
   ReadItemChildren(element, children);
 
   // The left column is kept for the icon of a first "lefticon" or "lefticonvalue".
