@@ -42,8 +42,9 @@ struct Name {
   constexpr Name(const char (&text)[N]) {
     for (size_t i = 0; i < N; ++i) chars[i] = text[i];
   }
-  bool Matches(const char* name) const {
-    if (name[0] != chars[0]) return false;
+  bool Matches(const char* name) const { return name[0] == chars[0] && MatchesAfterFirst(name); }
+  // The name's first letter is known to match.
+  bool MatchesAfterFirst(const char* name) const {
     size_t i = 1;
 #pragma GCC unroll 8
     for (; i + 4 <= N; i += 4) {
@@ -104,7 +105,12 @@ class Attrs {
   template <size_t... I>
   void Take(pugi::xml_attribute a, const char* name, uint32_t& wanted, std::index_sequence<I...>) {
     // The first of the names that is still wanted and matches takes the value.
-    (void)(((wanted >> I & 1) && names.Matches(name) && Keep(a, I, wanted)) || ...);
+    // The first letters are compared first: one character against constants,
+    // which the compiler turns into a single dispatch.
+    const char first = name[0];
+    (void)(((first == names.chars[0]) && (wanted >> I & 1) && names.MatchesAfterFirst(name) &&
+            Keep(a, I, wanted)) ||
+           ...);
   }
   bool Keep(pugi::xml_attribute a, size_t i, uint32_t& wanted) {
     const char* value = a.value();
