@@ -16,18 +16,25 @@ bool EqualsTableKeyword(std::string_view text, const char* keyword) {
   return keyword[i] == '\0';
 }
 
-// Whether two texts of n bytes are the same bytes, a word at a time.
+inline bool SameWord(const char* a, const char* b) {
+  uint32_t x, y;
+  std::memcpy(&x, a, 4);
+  std::memcpy(&y, b, 4);
+  return x == y;
+}
+
+// Whether two texts of n bytes are the same bytes, a word at a time; the last
+// word of a text of four bytes or more overlaps the one before, so no byte is
+// compared on its own.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t x, y;
-    std::memcpy(&x, a + i, 4);
-    std::memcpy(&y, b + i, 4);
-    if (x != y) return false;
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
-  for (; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  for (size_t i = 0; i + 4 < n; i += 4)
+    if (!SameWord(a + i, b + i)) return false;
+  return SameWord(a + n - 4, b + n - 4);
 }
 
 // KeywordEquals, which the lookups here call without going through the export.
@@ -49,16 +56,16 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
-// Class keywords in an open-addressed table keyed by length and the folded
-// first and last letters: a theme names a class for every item, and many
-// keywords share a long prefix.
+// Class keywords in a table keyed by length and the folded first and last
+// letters, which tell every keyword apart: a theme names a class for every
+// item, and many keywords share a long prefix. The factors make the key
+// perfect (checked below), so a text is compared with one keyword at most.
 constexpr size_t kClassSlots = 64;
-static_assert(kClassSlots >= 2 * kItemClassCount);
 
 // Setting bit 5 folds ASCII letters and maps any text and its case variants
 // to the same slot.
 constexpr size_t ClassSlot(std::string_view text) {
-  return (text.size() * 7 + (static_cast<unsigned char>(text.front()) | 0x20u) * 3 +
+  return (text.size() * 2 + (static_cast<unsigned char>(text.front()) | 0x20u) * 15 +
           (static_cast<unsigned char>(text.back()) | 0x20u)) %
          kClassSlots;
 }
@@ -78,23 +85,25 @@ struct ClassSlotEntry {
   uint8_t length = 0;
 };
 
+// Null when two keywords would share a slot, which fails the build below.
 constexpr auto kClassSlotTable = [] {
   std::array<ClassSlotEntry, kClassSlots> slots{};
   for (int32_t code = 0; code < kItemClassCount; ++code) {
     if (kClassKeywords[code].empty()) continue;
-    size_t slot = ClassSlot(kClassKeywords[code]);
-    while (slots[slot].code >= 0) slot = (slot + 1) % kClassSlots;
-    slots[slot] = {static_cast<int8_t>(code), static_cast<uint8_t>(kClassKeywords[code].size())};
+    ClassSlotEntry& slot = slots[ClassSlot(kClassKeywords[code])];
+    if (slot.code >= 0) return std::array<ClassSlotEntry, kClassSlots>{};
+    slot = {static_cast<int8_t>(code), static_cast<uint8_t>(kClassKeywords[code].size())};
   }
   return slots;
 }();
+static_assert(kClassSlotTable[ClassSlot("battery_meter")].code == ClassBatteryMeter,
+              "every class keyword has a slot of its own");
 
 int32_t ClassCode(std::string_view text) {
   if (text.empty()) return ClassUnknown;
-  for (size_t slot = ClassSlot(text); kClassSlotTable[slot].code >= 0; slot = (slot + 1) % kClassSlots) {
-    const ClassSlotEntry entry = kClassSlotTable[slot];
-    if (entry.length == text.size() && SameKeyword(text, kClassKeywords[entry.code])) return entry.code;
-  }
+  const ClassSlotEntry entry = kClassSlotTable[ClassSlot(text)];
+  if (entry.code >= 0 && entry.length == text.size() && SameKeyword(text, kClassKeywords[entry.code]))
+    return entry.code;
   return ClassUnknown;
 }
 
