@@ -82,6 +82,12 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     HBITMAP made = NewBitmap(width, height, static_cast<WORD>(bitsPerPixel));
     if (!made || !bits) return made;
     BitmapObject* bitmap = Get<BitmapObject>(made);
+    try {
+      bitmap->pixels.WillOverwriteAll();  // every pixel comes from bits
+    } catch (...) {
+      Erase(made);
+      throw;
+    }
     size_t stride = static_cast<size_t>(((static_cast<int64_t>(width) * bitsPerPixel + 15) / 16) * 2);
     const uint8_t* source = static_cast<const uint8_t*>(bits);
     for (int y = 0; y < height; ++y) {
@@ -140,7 +146,8 @@ bool ReadBitmapPixels(HBITMAP bitmap, int& width, int& height, std::vector<uint3
   if (!found) return false;
   width = found->pixels.width;
   height = found->pixels.height;
-  pixels = found->pixels.Words();
+  const std::span<const uint32_t> words = found->pixels.Words();
+  pixels.assign(words.begin(), words.end());
   return true;
 }
 

@@ -135,21 +135,34 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
   }
   // Whole rows of equally wide surfaces, one after another: one copy; all
   // of one surface onto all of another of its size: the words are shared.
-  if (contiguous && rowsOneToOne && left == 0 && firstColumn == 0 && count == static_cast<size_t>(from->width) &&
-      from->width == dest.pixels->width) {
-    if (from != &snapshot && top == 0 && rowOffset == 0 && bottom == dest.pixels->height &&
-        from->height == dest.pixels->height) {
-      dest.pixels->Share(*from);
-      return true;
-    }
+  const bool wholeRows = contiguous && rowsOneToOne && left == 0 && firstColumn == 0 &&
+                         count == static_cast<size_t>(from->width) && from->width == dest.pixels->width;
+  if (wholeRows && from != &snapshot && top == 0 && rowOffset == 0 && bottom == dest.pixels->height &&
+      from->height == dest.pixels->height) {
+    dest.pixels->Share(*from);
+    return true;
+  }
+  // Every column of the span has a source column (one to one, the span was cut to the source).
+  const bool columnsInside = columnsOneToOne || std::find(columns.begin(), columns.end(), -1) == columns.end();
+  // A destination that this copy covers whole, every pixel from the source,
+  // need not be cleared first. Source rows only move one way down the span,
+  // so its first and last rows tell whether all of them lie inside.
+  if (!key && columnsInside && left == 0 && top == 0 && right == dest.pixels->width &&
+      bottom == dest.pixels->height) {
+    auto inside = [&](int64_t py) {
+      const int64_t srow = SourceSteps(ay, py - dest.origin.y - ay.dest, source.origin.y).Current();
+      return srow >= 0 && srow < from->height;
+    };
+    if (rowsOneToOne || (inside(top) && inside(bottom - 1))) dest.pixels->WillOverwriteAll();
+  }
+  if (wholeRows) {
     std::memcpy(dest.pixels->row(static_cast<int>(top)), from->row(static_cast<int>(top + rowOffset)),
                 static_cast<size_t>(bottom - top) * count * sizeof(uint32_t));
     return true;
   }
   // A row stretched taller repeats the row before it when every one of its
   // pixels is written: without a key, and with every column inside the source.
-  const bool rowsRepeat = !columnsOneToOne && !key &&
-                          std::find(columns.begin(), columns.end(), -1) == columns.end();
+  const bool rowsRepeat = !columnsOneToOne && !key && columnsInside;
   int64_t lastRow = -1;
   const uint32_t* lastOut = nullptr;
   SourceSteps rows(ay, top - dest.origin.y - ay.dest, source.origin.y);

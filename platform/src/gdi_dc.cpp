@@ -58,6 +58,8 @@ void Fill(Target& target, RECT rect, COLORREF color) {
   RECT r{shift(rect.left, target.origin.x), shift(rect.top, target.origin.y), shift(rect.right, target.origin.x),
          shift(rect.bottom, target.origin.y)};
   r = Intersect(r, target.clip);
+  if (r.left == 0 && r.top == 0 && r.right == target.pixels->width && r.bottom == target.pixels->height)
+    target.pixels->WillOverwriteAll();
   uint32_t word = color & 0x00FFFFFF;
   for (LONG y = r.top; y < r.bottom; ++y) std::fill(target.pixels->row(y) + r.left, target.pixels->row(y) + r.right, word);
 }
@@ -300,7 +302,8 @@ void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels) {
   Pixels& screen = Screen();
   width = screen.width;
   height = screen.height;
-  pixels = screen.Words();
+  const std::span<const uint32_t> words = screen.Words();
+  pixels.assign(words.begin(), words.end());
 }
 
 }  // namespace vt

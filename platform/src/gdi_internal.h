@@ -2,6 +2,7 @@
 // draw into, the screen surface, and the hooks the window manager uses to give
 // windows their DCs.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -41,11 +42,34 @@ namespace vt::gdi {
 inline constexpr int kMaxBitmapSide = 16384;
 inline constexpr int64_t kMaxBitmapPixels = int64_t{16} << 20;
 
+// A pixel store: its words and the surfaces that share it. Made and freed
+// through the functions below only (gdi_pixel_store.cpp), which keep a few
+// large freed stores for the next surface of the same size.
+struct PixelStore {
+  std::atomic<uint32_t> refs{1};
+  std::span<uint32_t> words;
+  std::vector<uint32_t> handed;         // the words, when a decoder handed them over
+  std::unique_ptr<uint32_t[]> made;     // else the words, allocated here
+};
+
+// What a new store's words hold at first.
+enum class Clear : uint8_t {
+  Black,  // zero: a surface nothing has drawn on is black
+  None,   // whatever the memory held: only for a caller that writes every word next
+};
+// A store of count words; std::bad_alloc when memory is short.
+PixelStore* NewPixelStore(size_t count, Clear clear);
+// A store of the words given (moved in, never copied).
+PixelStore* AdoptPixelStore(std::vector<uint32_t> words);
+// The last reference to store is gone.
+void FreePixelStore(PixelStore* store) noexcept;
+
 // A surface's words, 0x00BBGGRR, rows top to bottom. A bitmap copied whole
 // onto another of its size shares its store with it until either is written
 // (a theme hands out one bitmap per item, mostly of a few files): every write
 // goes through the non-const accessors, which take a store of their own
-// first. A surface made without pixels gets its (black) store on first use.
+// first. A surface made without pixels gets its (black) store on first use,
+// unless that use writes every pixel (WillOverwriteAll).
 // The store carries its own count: a copy or a release is one atomic step,
 // where a shared_ptr also paid for its weak count and the single-thread test.
 struct Pixels {
@@ -79,21 +103,28 @@ struct Pixels {
 
   const uint32_t* row(int y) const { return Words().data() + Offset(y); }
   uint32_t* row(int y) { return Own().data() + Offset(y); }
-  const std::vector<uint32_t>& Words() const {
-    if (!store_) store_ = new Store(std::vector<uint32_t>(Count(), 0u));
+  std::span<const uint32_t> Words() const {
+    if (!store_) store_ = NewPixelStore(Count(), Clear::Black);
     return store_->words;
   }
-  std::vector<uint32_t>& Own() {
+  std::span<uint32_t> Own() {
     Words();
     if (store_->refs.load(std::memory_order_acquire) > 1) {
-      Store* own = new Store(store_->words);
+      PixelStore* own = NewPixelStore(Count(), Clear::None);
+      std::copy(store_->words.begin(), store_->words.end(), own->words.begin());
       Release(store_);
       store_ = own;
     }
     return store_->words;
   }
+  // The caller is about to write every pixel: a surface that has no store
+  // yet takes one that is not cleared first. Call it after the last step
+  // that can fail, so that no failure leaves such a store behind.
+  void WillOverwriteAll() {
+    if (!store_) store_ = NewPixelStore(Count(), Clear::None);
+  }
   void Assign(std::vector<uint32_t> words) {
-    Store* made = new Store(std::move(words));
+    PixelStore* made = AdoptPixelStore(std::move(words));
     Release(store_);
     store_ = made;
   }
@@ -106,20 +137,15 @@ struct Pixels {
   }
 
  private:
-  struct Store {
-    explicit Store(std::vector<uint32_t> words) : words(std::move(words)) {}
-    std::atomic<uint32_t> refs{1};
-    std::vector<uint32_t> words;
-  };
-  static void Retain(Store* store) noexcept {
+  static void Retain(PixelStore* store) noexcept {
     if (store) store->refs.fetch_add(1, std::memory_order_relaxed);
   }
-  static void Release(Store* store) noexcept {
-    if (store && store->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete store;
+  static void Release(PixelStore* store) noexcept {
+    if (store && store->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) FreePixelStore(store);
   }
   size_t Count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
   size_t Offset(int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width); }
-  mutable Store* store_ = nullptr;
+  mutable PixelStore* store_ = nullptr;
 };
 
 struct BitmapObject {

@@ -2,6 +2,7 @@
 // and DCs over the screen surface.
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,107 @@ TEST_F(GdiBlitTest, TransparentImageLeavesOutTheKeyColour) {
   EXPECT_FALSE(TransparentImage(dest.dc, 0, 0, 2, 2, reinterpret_cast<HANDLE>(0x4321), 0, 0, 2, 2, 0));
   // A bitmap selected in a DC is still a valid source by handle.
   EXPECT_TRUE(TransparentImage(dest.dc, 3, 3, 2, 2, source.bitmap, 0, 0, 2, 2, 0));
+}
+
+// A bitmap of width x height whose every pixel is a different nonzero colour
+// (up to 2^24 pixels).
+HBITMAP NumberedBitmap(int width, int height) {
+  std::vector<uint8_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (size_t i = 0; i < bits.size() / 4; ++i) {
+    const uint32_t word = static_cast<uint32_t>(i + 1);  // 0x00BBGGRR: stored as R, G, B, 0 bytes reversed
+    bits[4 * i] = static_cast<uint8_t>(word >> 16);
+    bits[4 * i + 1] = static_cast<uint8_t>(word >> 8);
+    bits[4 * i + 2] = static_cast<uint8_t>(word);
+  }
+  return CreateBitmap(width, height, 1, 32, bits.data());
+}
+
+// The first pixel where two bitmaps differ, or "" when they are equal.
+std::string FirstDifference(HBITMAP got, HBITMAP expected) {
+  int w = 0, h = 0, ew = 0, eh = 0;
+  std::vector<uint32_t> a, b;
+  if (!vt::ReadBitmapPixels(got, w, h, a) || !vt::ReadBitmapPixels(expected, ew, eh, b)) return "unreadable";
+  if (w != ew || h != eh) return "sizes differ";
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return "pixel (" + std::to_string(i % w) + ", " + std::to_string(i / w) + ") is " + std::to_string(a[i]) +
+             ", not " + std::to_string(b[i]);
+  return "";
+}
+
+// A bitmap made without bits draws exactly as one cleared black first, even
+// right after a freed bitmap of its size whose memory it may be given: where
+// no call wrote, it is black, never the freed bitmap's pixels. A small and a
+// large size, since large pixel stores are kept for reuse.
+TEST_F(GdiBlitTest, ABitmapMadeWithoutBitsIsBlackWhereverNoCallWrote) {
+  // draw(dest DC, source DC and bitmap, dest width, dest height); the source is as large as the dest.
+  using Draw = std::function<void(HDC, HDC, HBITMAP, int, int)>;
+  struct Case {
+    const char* what;
+    Draw draw;
+  };
+  auto fill = [](HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  };
+  const Case cases[] = {
+      {"nothing drawn", [](HDC, HDC, HBITMAP, int, int) {}},
+      {"BitBlt in part", [](HDC d, HDC s, HBITMAP, int w, int h) { BitBlt(d, 1, 1, w - 2, h - 2, s, 0, 0, SRCCOPY); }},
+      {"BitBlt whole, the source's last column outside it",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { BitBlt(d, 0, 0, w, h, s, 1, 0, SRCCOPY); }},
+      {"BitBlt whole, its last row outside the source",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { BitBlt(d, 0, 0, w, h, s, 0, 1, SRCCOPY); }},
+      {"BitBlt past every edge, clipped to the whole bitmap",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { BitBlt(d, -1, -1, w + 2, h + 2, s, -1, -1, SRCCOPY); }},
+      {"BitBlt past the right edge, clipped to all but the first column",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { BitBlt(d, 1, 0, w, h, s, 0, 0, SRCCOPY); }},
+      {"BitBlt whole onto itself", [](HDC d, HDC, HBITMAP, int w, int h) { BitBlt(d, 0, 0, w, h, d, 1, 0, SRCCOPY); }},
+      {"StretchBlt doubling onto the whole bitmap",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, 0, w, h, s, 0, 0, w / 2, h / 2, SRCCOPY); }},
+      {"StretchBlt mirrored onto the whole bitmap",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, w, h, -w, -h, s, 0, 0, w / 2, h, SRCCOPY); }},
+      {"StretchBlt onto a rectangle smaller than the bitmap",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, 0, w - 1, h, s, 0, 0, w / 2, h / 2, SRCCOPY); }},
+      {"StretchBlt from columns partly left of the source",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, 0, w, h, s, -1, 0, w / 2, h / 2, SRCCOPY); }},
+      {"StretchBlt from rows partly below the source",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, 0, w, h, s, 0, h - h / 4, w / 2, h / 2, SRCCOPY); }},
+      {"StretchBlt from rows partly above the source",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, 0, w, h, s, 0, -1, w / 2, h / 2, SRCCOPY); }},
+      {"StretchBlt from rows partly above the source, mirrored",
+       [](HDC d, HDC s, HBITMAP, int w, int h) { StretchBlt(d, 0, h, w, -h, s, 0, -1, w / 2, h / 2, SRCCOPY); }},
+      {"TransparentImage over the whole bitmap, leaving out the key",
+       [](HDC d, HDC, HBITMAP s, int w, int h) { TransparentImage(d, 0, 0, w, h, s, 0, 0, w, h, 0x000002); }},
+      {"FillRect in part", [fill](HDC d, HDC, HBITMAP, int w, int h) { fill(d, RECT{0, 1, w, h}, RGB(1, 2, 3)); }},
+      {"FillRect past every edge", [fill](HDC d, HDC, HBITMAP, int w, int h) {
+         fill(d, RECT{-5, -5, w + 5, h + 5}, RGB(1, 2, 3));
+       }},
+  };
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{6, 4}, Size{256, 256}}) {
+    const int w = size.width, h = size.height;
+    Canvas source(w, h);
+    HBITMAP numbered = NumberedBitmap(w, h);
+    SelectObject(source.dc, numbered);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w) + " x " + std::to_string(h));
+      Canvas cleared(w, h);
+      cleared.fill(0);
+      c.draw(cleared.dc, source.dc, numbered, w, h);
+      {
+        Canvas freed(w, h);
+        freed.fill(RGB(0xAB, 0xCD, 0xEF));
+      }
+      Canvas made(w, h);
+      c.draw(made.dc, source.dc, numbered, w, h);
+      EXPECT_EQ(FirstDifference(made.bitmap, cleared.bitmap), "");
+    }
+    SelectObject(source.dc, source.bitmap);
+    DeleteObject(numbered);
+  }
 }
 
 TEST_F(GdiBlitTest, PixelsOutsideTheSurfaceAreInvalid) {
