@@ -153,7 +153,10 @@ bool StretchCopy(Target& dest, int x, int y, int width, int height, const Source
       const int64_t srow = SourceSteps(ay, py - dest.origin.y - ay.dest, source.origin.y).Current();
       return srow >= 0 && srow < from->height;
     };
-    if (rowsOneToOne || (inside(top) && inside(bottom - 1))) dest.pixels->WillOverwriteAll();
+    if (rowsOneToOne || (inside(top) && inside(bottom - 1))) {
+      from->Words();  // a source never drawn on gets its store first: nothing after this may fail
+      dest.pixels->WillOverwriteAll();
+    }
   }
   if (wholeRows) {
     std::memcpy(dest.pixels->row(static_cast<int>(top)), from->row(static_cast<int>(top + rowOffset)),

@@ -4,9 +4,10 @@
 // A large block (above glibc's mmap threshold, at most 512 KiB on a 32-bit
 // device) is a fresh mapping for every allocation and unmapped on free, so
 // each bitmap of that size paid a page fault per page. Kept here rather than
-// by a process-wide allocator setting: mallopt cannot raise the threshold past
-// that limit on 32 bits, does not reach the arenas of other threads (the
-// screen saver draws on its own), and is not ours to change for the host.
+// by raising the threshold with mallopt: that setting is the whole process's,
+// not ours to change for the host; a thread other than the first still maps
+// such a block afresh (the screen saver draws on its own thread); and under
+// the address sanitizer it does nothing.
 #include <array>
 
 #if __has_include(<sanitizer/asan_interface.h>)
