@@ -251,25 +251,40 @@ class Scanner {
 // a byte costs.
 #define VT_SSE2 gnu::target("sse2")
 
-// A block is the bytes of one 32-bit mask; two are loaded at a time, a window.
+// A block is the bytes of one 32-bit mask.
 inline constexpr size_t kBlock = 32;
-inline constexpr size_t kWindow = 2 * kBlock;
 
 // Only the top bit of each byte counts: as signed bytes, NUL and 0x80-0xFF
 // are the ones that stay negative once 1 is taken off with saturation.
 [[VT_SSE2, gnu::always_inline]] inline __m128i NotPlainIn(__m128i x) { return _mm_subs_epi8(x, _mm_set1_epi8(1)); }
 
-// One bit for each of sixteen bytes at `half` that is markup.
-[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesInHalf(const uint8_t* half) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half));
-  // '<' and '>' differ only in the bit of 2.
-  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
-  const __m128i quote = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(angle, quote), NotPlainIn(x))));
+// The bytes a markup mask is made with. The scan sets them up once and hides
+// their values from the compiler, which would otherwise load them again
+// wherever a part starts.
+struct MarkupKeys {
+  __m128i two, angle, five, quote, one;
+};
+
+[[VT_SSE2, gnu::always_inline]] inline MarkupKeys MakeMarkupKeys() {
+  MarkupKeys keys{_mm_set1_epi8(2), _mm_set1_epi8('>'), _mm_set1_epi8(5), _mm_set1_epi8('\''), _mm_set1_epi8(1)};
+  asm("" : "+x"(keys.two), "+x"(keys.angle), "+x"(keys.five), "+x"(keys.quote), "+x"(keys.one));
+  return keys;
 }
 
-[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesIn(const uint8_t* block) {
-  return MarkupBytesInHalf(block) | MarkupBytesInHalf(block + 16) << 16;
+// One bit for each of sixteen bytes at `half` that is markup, and for '#'
+// and '&', which every part passes over: '"' and '\'' differ in the bits of 1
+// and 4, so one compare finds the four bytes those bits make of a quote, as
+// one finds both '<' and '>', which differ only in the bit of 2.
+[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesInHalf(const uint8_t* half, const MarkupKeys& keys) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half));
+  const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(x, keys.two), keys.angle);
+  const __m128i quote = _mm_cmpeq_epi8(_mm_or_si128(x, keys.five), keys.quote);
+  const __m128i notPlain = _mm_subs_epi8(x, keys.one);
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(angle, quote), notPlain)));
+}
+
+[[VT_SSE2, gnu::always_inline]] inline uint32_t MarkupBytesIn(const uint8_t* block, const MarkupKeys& keys) {
+  return MarkupBytesInHalf(block, keys) | MarkupBytesInHalf(block + 16, keys) << 16;
 }
 
 [[VT_SSE2, gnu::always_inline]] inline uint32_t ByteOrNotPlainIn(const uint8_t* block, uint8_t byte) {
@@ -278,15 +293,80 @@ inline constexpr size_t kWindow = 2 * kBlock;
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(wanted, NotPlainIn(x))));
 }
 
-// The last bytes, fewer than a window, padded with spaces, which nothing
-// stops at: no load reads past the end of the file.
+// The last bytes, at most a block, padded with spaces, which nothing stops
+// at: no load reads past the end of the file.
 struct TailBlock {
-  alignas(16) uint8_t bytes[kWindow];
+  alignas(16) uint8_t bytes[kBlock];
   TailBlock(const uint8_t* p, const uint8_t* end) {
     std::memset(bytes, ' ', sizeof bytes);
     if (p != end) std::memcpy(bytes, p, static_cast<size_t>(end - p));
   }
 };
+
+// The markup bytes of the block at `block`, which runs to the end of the
+// file. A '<' as the file's last byte is left out: only text stops at it, and
+// there is no byte after it to look at, so the end of the scan deals with it.
+// Every other block has a byte after it, so a '<' taken from one can look at
+// the byte that follows without a test.
+[[VT_SSE2, gnu::noinline]] uint32_t MarkupBytesInLastBlock(const uint8_t* block, const uint8_t* end) {
+  if (block == end) return 0;
+  const TailBlock tail(block, end);
+  const uint32_t bits = MarkupBytesIn(tail.bytes, MakeMarkupKeys());
+  return end[-1] == '<' ? bits & ~(1u << (end - 1 - block)) : bits;
+}
+
+// The markup bytes of a block that starts at `block`, whichever it is.
+[[VT_SSE2, gnu::noinline]] uint32_t MarkupBytesFrom(const uint8_t* block, const uint8_t* end) {
+  if (end - block > static_cast<ptrdiff_t>(kBlock)) return MarkupBytesIn(block, MakeMarkupKeys());
+  return MarkupBytesInLastBlock(block, end);
+}
+
+// Goes on from p, a byte after the one taken last: within the block, or from
+// a block that starts at p.
+[[VT_SSE2, gnu::always_inline]] inline void ResumeAt(const uint8_t* p, const uint8_t*& block, uint32_t& bits,
+                                                   const uint8_t* end) {
+  if (const size_t offset = static_cast<size_t>(p - block); offset < kBlock) {
+    bits &= ~0u << offset;
+  } else {
+    block = p;
+    bits = MarkupBytesFrom(block, end);
+  }
+}
+
+// Just past the sequence of bytes that are not ASCII at p, or null when it is
+// not well-formed.
+[[VT_SSE2, gnu::noinline]] const uint8_t* PastSequence(const uint8_t* p, const uint8_t* end) {
+  const size_t n = MultiByteSequenceLength(p, end);
+  return n ? p + n : nullptr;
+}
+
+// Moves on to the block after `block`; false when the file ends first. The
+// block may hold no markup byte: the part that asked takes none and asks again.
+[[VT_SSE2, gnu::always_inline]] inline bool NextBlock(const uint8_t*& block, uint32_t& bits, const uint8_t* end,
+                                                    uintptr_t fullBlocksBefore, const MarkupKeys& keys) {
+  if (reinterpret_cast<uintptr_t>(block) < fullBlocksBefore) [[likely]] {
+    block += kBlock;
+    bits = MarkupBytesIn(block, keys);
+    return true;
+  }
+  if (end - block <= static_cast<ptrdiff_t>(kBlock)) return false;
+  block += kBlock;
+  bits = MarkupBytesInLastBlock(block, end);
+  return true;
+}
+
+// Takes the block's next markup byte into p; false when it has none left.
+// Two instructions find the lowest bit and clear it, and the carry of the
+// second says whether there was one: with no bit left, the scan's index is
+// undefined, but whichever bit of 0 it names is clear.
+[[gnu::always_inline]] inline bool TakeMarkupByte(const uint8_t* block, uint32_t& bits, const uint8_t*& p) {
+  uint32_t at;
+  bool taken;
+  asm("bsf %[bits], %[at]\n\tbtr %[at], %[bits]" : [at] "=r"(at), [bits] "+r"(bits), "=@ccc"(taken));
+  if (!taken) return false;
+  p = block + at;
+  return true;
+}
 
 // The first byte at or after p that is `byte` or not plain ASCII, or end.
 [[VT_SSE2]] const uint8_t* FindByteOrNotPlain(const uint8_t* p, const uint8_t* end, uint8_t byte) {
@@ -323,170 +403,180 @@ struct SectionEnd {
   }
 }
 
-inline bool IsNotPlain(uint8_t b) { return static_cast<int8_t>(b) <= 0; }
-
-// Takes the window's next markup byte into p, moving on to its second block
-// when the first has none left; false when the window has none left.
-[[gnu::always_inline]] inline bool TakeMarkupByte(const uint8_t*& block, uint32_t& bits, uint32_t& upper,
-                                                  const uint8_t*& p) {
-  if (bits == 0) {
-    if (upper == 0) return false;
-    block += kBlock;
-    bits = upper;
-    upper = 0;
+// Where the markup at p, a '<' and a '!' or '?', ends, and how, in `status`;
+// a declaration is refused where it begins.
+[[VT_SSE2, gnu::noinline]] const uint8_t* SkipMarkupSection(const uint8_t* p, const uint8_t* end,
+                                                         ThemeScanStatus& status) {
+  SectionEnd section{ThemeScanStatus::Doctype, p};
+  if (p[1] == '?') {
+    section = SkipSection(p + 2, end, "?>");
+  } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+    section = SkipSection(p + 4, end, "-->");
+  } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
+    section = SkipSection(p + 9, end, "]]>");
   }
-  p = block + __builtin_ctz(bits);
-  bits &= bits - 1;
-  return true;
+  status = section.status;
+  return section.at;
 }
+
+inline bool IsNotPlain(uint8_t b) { return static_cast<int8_t>(b) <= 0; }
 
 // The parts are labels rather than functions so that the block's bits and
 // the position stay in registers: each takes the block's next markup byte,
-// and when the window has none left the next one is loaded and the part the
-// scan is in goes on. Every stop is where the portable scan stops.
+// and moves on to the next block itself when this one has none left. Every
+// stop is where the portable scan stops.
 [[VT_SSE2]] ThemeScanResult ScanWithSse2(std::span<const uint8_t> bytes) {
   const uint8_t* const begin = bytes.data();
   const uint8_t* const end = begin + bytes.size();
   const auto stop = [begin](ThemeScanStatus status, const uint8_t* at) {
     return ThemeScanResult{status, static_cast<size_t>(at - begin)};
   };
-  enum class Part : uint8_t { Text, StartTag, Value, EndTag };
-  Part part = Part::Text;
-  const uint8_t* block = begin;  // kBlock bytes, or what is left of the file
-  uint32_t bits;                 // the block's markup bytes not yet taken
-  uint32_t upper;                // the markup bytes of the block after, in the same window
-  const uint8_t* windowEnd;      // of the two blocks loaded together
-  const uint8_t* p;              // the byte taken last
+  const MarkupKeys keys = MakeMarkupKeys();
+  // A block below this is followed by one that is not the last.
+  const uintptr_t fullBlocksBefore =
+      bytes.size() > 2 * kBlock ? reinterpret_cast<uintptr_t>(end) - 2 * kBlock : 0;
+  const uint8_t* block = begin;
+  uint32_t bits = MarkupBytesFrom(block, end);  // the block's markup bytes not yet taken
+  const uint8_t* p;                             // the byte taken last
+  // Of the elements open; a start tag counts once its '>' shows it is not
+  // empty, as nothing inside the tag looks at the count.
   uint32_t depth = 0;
-  uint32_t attributesLeft = 0;  // that the start tag may still have
-  uint8_t quote = 0;        // of the value
+  int32_t attributesLeft = 0;  // that the start tag may still have
   const uint8_t* valueStart = begin;
 
-load:  // two blocks from `block`
-  if (end - block >= static_cast<ptrdiff_t>(kWindow)) {
-    bits = MarkupBytesIn(block);
-    upper = MarkupBytesIn(block + kBlock);
-    windowEnd = block + kWindow;
-  } else {
-    const TailBlock tail(block, end);
-    bits = MarkupBytesIn(tail.bytes);
-    upper = MarkupBytesIn(tail.bytes + kBlock);
-    windowEnd = end;
-  }
-resume:
-  switch (part) {
-    case Part::Text: goto text;
-    case Part::StartTag: goto start_tag;
-    case Part::Value: goto value;
-    case Part::EndTag: goto end_tag;
-  }
-
-next_block:  // the window has no markup byte left
-  if (windowEnd == end) return stop(part == Part::Text ? ThemeScanStatus::Ok : ThemeScanStatus::Unterminated, end);
-  block = windowEnd;
-  goto load;
-
-not_plain:  // at p, a byte that is NUL or not ASCII, in `part`
-  if (const size_t n = MultiByteSequenceLength(p, end)) {
-    p += n;
-    goto skip_to;
-  }
-  return stop(ThemeScanStatus::NotUtf8, p);
-
-skip_to:  // goes on from p, in `part`
-  if (p < windowEnd) {
-    const size_t offset = static_cast<size_t>(p - block);
-    if (offset < kBlock) {
-      bits &= ~0u << offset;
-    } else {  // in the window's second block
-      block += kBlock;
-      bits = upper & ~0u << (offset - kBlock);
-      upper = 0;
-    }
-    goto resume;
-  }
-  block = p;
-  goto load;
-
 text:  // up to the next '<'
-  if (!TakeMarkupByte(block, bits, upper, p)) {
-    part = Part::Text;
-    goto next_block;
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto text;
+    // A '<' as the file's last byte opens a tag that never ends.
+    if (end == begin || end[-1] != '<') return stop(ThemeScanStatus::Ok, end);
+    if (depth == kMaxThemeDepth) return stop(ThemeScanStatus::TooDeep, end - 1);
+    return stop(ThemeScanStatus::Unterminated, end);
   }
   if (*p != '<') {
     if (!IsNotPlain(*p)) goto text;
-    part = Part::Text;
-    goto not_plain;
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
+    goto text;
   }
-  if (const uint8_t next = p + 1 != end ? p[1] : 0; next <= '?') {  // names begin above it
+  if (const uint8_t next = p[1]; next <= '?') {  // names begin above it
     if (next == '/') {
-      if (depth > 0) --depth;
+      if (depth != 0) --depth;
       goto end_tag;  // the '/' is no markup byte
     }
     if (next == '!' || next == '?') {
-      SectionEnd section;
-      if (next == '?') {
-        section = SkipSection(p + 2, end, "?>");
-      } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-        section = SkipSection(p + 4, end, "-->");
-      } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-        section = SkipSection(p + 9, end, "]]>");
-      } else {
-        return stop(ThemeScanStatus::Doctype, p);
-      }
-      if (section.status != ThemeScanStatus::Ok) return stop(section.status, section.at);
-      p = section.at;
-      part = Part::Text;
-      goto skip_to;
+      ThemeScanStatus status;
+      const uint8_t* const sectionEnd = SkipMarkupSection(p, end, status);
+      if (status != ThemeScanStatus::Ok) return stop(status, sectionEnd);
+      block = sectionEnd;
+      bits = MarkupBytesFrom(block, end);
+      goto text;
     }
   }
-  if (++depth > kMaxThemeDepth) return stop(ThemeScanStatus::TooDeep, p);
+  if (depth == kMaxThemeDepth) return stop(ThemeScanStatus::TooDeep, p);
   attributesLeft = kMaxThemeAttributes;
   goto start_tag;
 
 start_tag:  // counts its quoted values; a "/>" closes the element
-  if (!TakeMarkupByte(block, bits, upper, p)) {
-    part = Part::StartTag;
-    goto next_block;
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto start_tag;
+    return stop(ThemeScanStatus::Unterminated, end);
   }
-  if (*p == '>') {
+  if (const uint8_t c = *p; c == '>') {
     // The byte before is at least the '<'; a value's closing quote is no '/'.
-    if (p[-1] == '/') --depth;
+    if (p[-1] != '/') ++depth;
     goto text;
+  } else if (c == '\'') {
+    if (--attributesLeft < 0) return stop(ThemeScanStatus::TooManyAttributes, p);
+    valueStart = p + 1;
+    goto single_quoted;
+  } else if (c == '"') {
+    if (--attributesLeft < 0) return stop(ThemeScanStatus::TooManyAttributes, p);
+    valueStart = p + 1;
+    goto double_quoted;
+  } else if (IsNotPlain(c)) {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
   }
-  if (IsNotPlain(*p)) {
-    part = Part::StartTag;
-    goto not_plain;
-  }
-  if (*p == '<') goto start_tag;
-  if (attributesLeft-- == 0) return stop(ThemeScanStatus::TooManyAttributes, p);
-  quote = *p;
-  valueStart = p + 1;
-  goto value;
+  goto start_tag;
 
-value:  // up to its closing quote
-  if (!TakeMarkupByte(block, bits, upper, p)) {
-    part = Part::Value;
-    goto next_block;
+  // A value up to its closing quote, in two forms: while it is in the block
+  // where it began it is too short to need its length checked.
+single_quoted:
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto long_single_quoted;
+    return stop(ThemeScanStatus::Unterminated, end);
   }
-  if (*p == quote) {
-    if (static_cast<size_t>(p - valueStart) > kMaxThemeAttributeBytes)
-      return stop(ThemeScanStatus::ValueTooLong, valueStart);
-    goto start_tag;
+  if (*p == '\'') goto start_tag;
+  if (!IsNotPlain(*p)) goto single_quoted;
+  {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
   }
-  if (!IsNotPlain(*p)) goto value;
-  part = Part::Value;
-  goto not_plain;
+  goto long_single_quoted;
+
+double_quoted:
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto long_double_quoted;
+    return stop(ThemeScanStatus::Unterminated, end);
+  }
+  if (*p == '"') goto start_tag;
+  if (!IsNotPlain(*p)) goto double_quoted;
+  {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
+  }
+  goto long_double_quoted;
+
+long_single_quoted:
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto long_single_quoted;
+    return stop(ThemeScanStatus::Unterminated, end);
+  }
+  if (*p == '\'') goto long_value_closed;
+  if (!IsNotPlain(*p)) goto long_single_quoted;
+  {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
+  }
+  goto long_single_quoted;
+
+long_double_quoted:
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto long_double_quoted;
+    return stop(ThemeScanStatus::Unterminated, end);
+  }
+  if (*p == '"') goto long_value_closed;
+  if (!IsNotPlain(*p)) goto long_double_quoted;
+  {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
+  }
+  goto long_double_quoted;
+
+long_value_closed:  // at p, the closing quote
+  if (static_cast<size_t>(p - valueStart) > kMaxThemeAttributeBytes)
+    return stop(ThemeScanStatus::ValueTooLong, valueStart);
+  goto start_tag;
 
 end_tag:  // up to its '>'
-  if (!TakeMarkupByte(block, bits, upper, p)) {
-    part = Part::EndTag;
-    goto next_block;
+  if (!TakeMarkupByte(block, bits, p)) {
+    if (NextBlock(block, bits, end, fullBlocksBefore, keys)) goto end_tag;
+    return stop(ThemeScanStatus::Unterminated, end);
   }
   if (*p == '>') goto text;
   if (!IsNotPlain(*p)) goto end_tag;
-  part = Part::EndTag;
-  goto not_plain;
+  {
+    const uint8_t* const next = PastSequence(p, end);
+    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
+    ResumeAt(next, block, bits, end);
+  }
+  goto end_tag;
 }
 
 #undef VT_SSE2

@@ -42,6 +42,12 @@ std::vector<Fixture> ThemeFixtures() {
       text += std::string("<Row a='") + sequence + "' b=\"" + sequence + sequence + "\">" + sequence +
               "<!-- " + sequence + " --><![CDATA[" + sequence + "]]><?pi " + sequence + "?></Row " + sequence + ">";
   fixtures.push_back({"UTF-8 text", text + "</Window>\n"});
+  // '#' and '&', which share all but two bits with the quotes, in every part
+  // of the markup.
+  std::string near = "<Window x='#'>";
+  for (int i = 0; i < 4; ++i)
+    near += "#&<Row a='&#38;' b=\"#&'\" c='\"#'#&>&amp;#<Row/ #&><![CDATA[#&]]></Row #&><?pi #&?>\n";
+  fixtures.push_back({"bytes near the quotes", near + "</Window>\n"});
   return fixtures;
 }
 
