@@ -340,6 +340,16 @@ struct TailBlock {
   return n ? p + n : nullptr;
 }
 
+// Steps over the sequence of bytes that are not ASCII at p and goes on just
+// past it; false when it is not well-formed.
+[[VT_SSE2, gnu::always_inline]] inline bool StepOverSequence(const uint8_t* p, const uint8_t*& block,
+                                                           uint32_t& bits, const uint8_t* end) {
+  const uint8_t* const next = PastSequence(p, end);
+  if (!next) return false;
+  ResumeAt(next, block, bits, end);
+  return true;
+}
+
 // Moves on to the block after `block`; false when the file ends first. The
 // block may hold no markup byte: the part that asked takes none and asks again.
 [[VT_SSE2, gnu::always_inline]] inline bool NextBlock(const uint8_t*& block, uint32_t& bits, const uint8_t* end,
@@ -454,9 +464,7 @@ text:  // up to the next '<'
   }
   if (*p != '<') {
     if (!IsNotPlain(*p)) goto text;
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
+    if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
     goto text;
   }
   if (const uint8_t next = p[1]; next <= '?') {  // names begin above it
@@ -495,9 +503,7 @@ start_tag:  // counts its quoted values; a "/>" closes the element
     valueStart = p + 1;
     goto double_quoted;
   } else if (IsNotPlain(c)) {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
+    if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   }
   goto start_tag;
 
@@ -510,11 +516,7 @@ single_quoted:
   }
   if (*p == '\'') goto start_tag;
   if (!IsNotPlain(*p)) goto single_quoted;
-  {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
-  }
+  if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   goto long_single_quoted;
 
 double_quoted:
@@ -524,11 +526,7 @@ double_quoted:
   }
   if (*p == '"') goto start_tag;
   if (!IsNotPlain(*p)) goto double_quoted;
-  {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
-  }
+  if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   goto long_double_quoted;
 
 long_single_quoted:
@@ -538,11 +536,7 @@ long_single_quoted:
   }
   if (*p == '\'') goto long_value_closed;
   if (!IsNotPlain(*p)) goto long_single_quoted;
-  {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
-  }
+  if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   goto long_single_quoted;
 
 long_double_quoted:
@@ -552,11 +546,7 @@ long_double_quoted:
   }
   if (*p == '"') goto long_value_closed;
   if (!IsNotPlain(*p)) goto long_double_quoted;
-  {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
-  }
+  if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   goto long_double_quoted;
 
 long_value_closed:  // at p, the closing quote
@@ -571,11 +561,7 @@ end_tag:  // up to its '>'
   }
   if (*p == '>') goto text;
   if (!IsNotPlain(*p)) goto end_tag;
-  {
-    const uint8_t* const next = PastSequence(p, end);
-    if (!next) return stop(ThemeScanStatus::NotUtf8, p);
-    ResumeAt(next, block, bits, end);
-  }
+  if (!StepOverSequence(p, block, bits, end)) return stop(ThemeScanStatus::NotUtf8, p);
   goto end_tag;
 }
 
