@@ -2,7 +2,11 @@
 // 1x, 4x and 16x a 200-item theme, each beside its floor: pugixml alone
 // parsing the same file and SHLoadDIBitmap alone loading each bitmap file the
 // theme names once. The generated themes are also measured paired: the total
-// and its floors in turn within every iteration.
+// and its floors in turn within every iteration, beside a reference that adds
+// to the floor what any loader reading pugixml's tree pays, one read of every
+// element's name and every attribute's name and value through its interface.
+// What the total spends above that reference is the loader's own work, the
+// scan before the parse and the icon copies.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -42,6 +46,27 @@ bool ParseOnce(const std::string& path) {
   pugi::xml_document document;
   const bool parsed = static_cast<bool>(document.load_file(path.c_str()));
   benchmark::DoNotOptimize(document.first_child());
+  return parsed;
+}
+
+// The first letters of every element's name and of every attribute's name and
+// value below node, in document order: the fewest calls into pugixml that
+// reach every text a loader could need. A theme nests a few levels deep.
+size_t ReadEveryNode(pugi::xml_node node) {
+  size_t letters = 0;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    letters += static_cast<unsigned char>(child.name()[0]);
+    for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+      letters += static_cast<unsigned char>(a.name()[0]) + static_cast<unsigned char>(a.value()[0]);
+    letters += ReadEveryNode(child);
+  }
+  return letters;
+}
+
+bool ParseAndReadOnce(const std::string& path) {
+  pugi::xml_document document;
+  const bool parsed = static_cast<bool>(document.load_file(path.c_str()));
+  benchmark::DoNotOptimize(ReadEveryNode(document));
   return parsed;
 }
 
@@ -99,8 +124,9 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The total and both floors in turn within each iteration, so that a machine
-// whose speed drifts between benchmarks (a shared one) slows all three alike.
+// The total, both floors and the tree-read reference in turn within each
+// iteration, so that a machine whose speed drifts between benchmarks (a shared
+// one) slows them all alike.
 // Reported as counters in seconds per iteration; scripts/bench shows them as
 // their own row.
 void LoadThemePaired(benchmark::State& state, const BenchTheme& theme) {
@@ -109,7 +135,7 @@ void LoadThemePaired(benchmark::State& state, const BenchTheme& theme) {
   UseTheme(theme);
   const std::string path = HostPath(vt::ToUtf8(theme.file));
   const std::vector<std::u16string> paths = BitmapPaths(theme);
-  double total = 0, parse = 0, bitmaps = 0;
+  double total = 0, parse = 0, bitmaps = 0, treeRead = 0;
   for (auto _ : state) {
     ThemeLayout* layout;
     int32_t bytes;
@@ -124,15 +150,19 @@ void LoadThemePaired(benchmark::State& state, const BenchTheme& theme) {
     const double parseEnd = ThreadSeconds();
     const bool bitmapsLoaded = LoadBitmapsOnce(paths);
     const double bitmapsEnd = ThreadSeconds();
-    if (!built || !parsed || !bitmapsLoaded) state.SkipWithError("a load of the paired run failed");
+    const bool read = ParseAndReadOnce(path);
+    const double readEnd = ThreadSeconds();
+    if (!built || !parsed || !bitmapsLoaded || !read) state.SkipWithError("a load of the paired run failed");
     total += loaded - start;
     parse += parseEnd - parseStart;
     bitmaps += bitmapsEnd - parseEnd;
+    treeRead += readEnd - bitmapsEnd;
   }
   const auto perIteration = benchmark::Counter::kAvgIterations;
   state.counters["paired_total"] = benchmark::Counter(total, perIteration);
   state.counters["paired_floor_parse"] = benchmark::Counter(parse, perIteration);
   state.counters["paired_floor_bitmaps"] = benchmark::Counter(bitmaps, perIteration);
+  state.counters["paired_alt_floor-and-tree-read"] = benchmark::Counter(treeRead + bitmaps, perIteration);
   Describe(state, theme.items, theme.input);
 }
 
