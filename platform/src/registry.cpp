@@ -29,6 +29,7 @@ struct ValuePage {
   uint64_t writes = 0;
   bool atEnd = false;  // the key has no value after the page
   std::vector<vt::reg::ValueRecord> records;
+  std::vector<vt::reg::ValueRecord> spare;  // the page before, whose storage the next one reuses
 };
 constexpr size_t kPageValues = 256;
 
@@ -135,7 +136,7 @@ LONG PageValue(OpenKey& key, DWORD index, const vt::reg::ValueRecord*& value) {
   }
   if (fresh && index == end && page.atEnd) return ERROR_NO_MORE_ITEMS;
   LONG rc;
-  std::vector<vt::reg::ValueRecord> records;
+  std::vector<vt::reg::ValueRecord>& records = page.spare;
   if (page.valid && index == end && !page.records.empty())
     rc = vt::reg::ValuesAfter(key.id, page.records.back().order, kPageValues, records);
   else if (page.valid && index > page.first && index < end)
@@ -151,7 +152,7 @@ LONG PageValue(OpenKey& key, DWORD index, const vt::reg::ValueRecord*& value) {
   page.first = index;
   page.writes = Handles().writes;
   page.atEnd = records.size() < kPageValues;
-  page.records = std::move(records);
+  page.records.swap(records);
   value = &page.records[0];
   return ERROR_SUCCESS;
 }

@@ -168,17 +168,20 @@ class Statement {
     });
   }
   int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
-  std::u16string Text(int col) const {
+  // Into strings that may hold an earlier row's column: they keep their storage.
+  void TextInto(int col, std::u16string& text) const {
     const void* p = sqlite3_column_text16(stmt_, col);
-    size_t chars = static_cast<size_t>(sqlite3_column_bytes16(stmt_, col)) / 2;
-    std::u16string text(p ? chars : 0, u'\0');
-    if (!text.empty()) std::memcpy(text.data(), p, chars * 2);  // no alignment assumed
-    return text;
+    const size_t chars = p ? static_cast<size_t>(sqlite3_column_bytes16(stmt_, col)) / 2 : 0;
+    text.resize(chars);
+    if (chars != 0) std::memcpy(text.data(), p, chars * 2);  // no alignment assumed
   }
-  std::vector<BYTE> Blob(int col) const {
+  void BlobInto(int col, std::vector<BYTE>& data) const {
     auto* p = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
-    int bytes = sqlite3_column_bytes(stmt_, col);
-    return p ? std::vector<BYTE>(p, p + bytes) : std::vector<BYTE>();
+    if (!p) {
+      data.clear();
+      return;
+    }
+    data.assign(p, p + sqlite3_column_bytes(stmt_, col));
   }
 
  private:
@@ -556,16 +559,16 @@ namespace {
 // Columns 0-3 of a value row: ord, name, type, data.
 void TakeValue(const Statement& s, ValueRecord& value) {
   value.order = s.Int(0);
-  value.name = s.Text(1);
+  s.TextInto(1, value.name);
   value.type = static_cast<DWORD>(s.Int(2));
-  value.data = s.Blob(3);
+  s.BlobInto(3, value.data);
 }
 
 LONG StepSubkey(Statement& s, SubkeyRecord& subkey) {
   int rc = s.Step();
   if (rc == SQLITE_ROW) {
     subkey.id = s.Int(0);
-    subkey.name = s.Text(1);
+    s.TextInto(1, subkey.name);
     return ERROR_SUCCESS;
   }
   return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : ToError(rc, ERROR_CANTREAD);
@@ -624,14 +627,17 @@ LONG RemoveValue(KeyId key, std::u16string_view name) {
 
 namespace {
 
+// The records that values held before are filled again, so that paging
+// through a long key reuses their storage rather than allocating every row.
 LONG StepValues(Statement& s, size_t limit, std::vector<ValueRecord>& values) {
-  values.clear();
   values.reserve(limit);
+  size_t count = 0;
   int rc = SQLITE_ROW;
-  while (values.size() < limit && (rc = s.Step()) == SQLITE_ROW) {
-    values.emplace_back();
-    TakeValue(s, values.back());
+  while (count < limit && (rc = s.Step()) == SQLITE_ROW) {
+    if (count == values.size()) values.emplace_back();
+    TakeValue(s, values[count++]);
   }
+  values.resize(count);
   return rc == SQLITE_ROW || rc == SQLITE_DONE ? ERROR_SUCCESS : ToError(rc, ERROR_CANTREAD);
 }
 

@@ -64,6 +64,7 @@ LONG RemoveValue(KeyId key, std::u16string_view name);
 
 // Enumeration: up to `limit` values in order after `afterOrder`, or from a
 // position counted from the start; fewer than `limit` means the key ends.
+// `values` is replaced; the records it held lend their storage to the new ones.
 LONG ValuesAfter(KeyId key, int64_t afterOrder, size_t limit, std::vector<ValueRecord>& values);
 LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& values);
 // Subkeys one at a time: the first after `afterId`, or at a position.

@@ -221,6 +221,34 @@ TEST_F(RegistryTest, EnumerationStepsOnFromItsCursorAndAlsoJumps) {
   RegCloseKey(key);
 }
 
+// Long keys are read ahead in pages whose records lend their storage to the
+// next pages: names and data of every length must come back whole, with
+// nothing of an earlier, longer value left in them.
+TEST_F(RegistryTest, EnumerationOfALongKeyGivesEveryValueWhole) {
+  constexpr int kValues = 700;  // a few pages
+  auto nameOf = [](int i) { return u"n" + vt::FromUtf8(std::to_string(i)) + std::u16string(i * 7 % 40, u'x'); };
+  auto dataOf = [](int i) { return Bytes(static_cast<size_t>((kValues - i) * 13 % 300), static_cast<BYTE>(i)); };
+  HKEY key = Create(u"Long");
+  for (int i = 0; i < kValues; ++i) Set(key, nameOf(i).c_str(), REG_BINARY, dataOf(i));
+  auto check = [&](int i) {
+    WCHAR name[64];
+    DWORD chars = 64, type = 0, size = 512;
+    Bytes data(size, 0xEE);
+    ASSERT_EQ(RegEnumValueW(key, static_cast<DWORD>(i), name, &chars, nullptr, &type, data.data(), &size),
+              ERROR_SUCCESS)
+        << "index " << i;
+    EXPECT_EQ(std::u16string(name, chars), nameOf(i)) << "index " << i;
+    data.resize(size);
+    EXPECT_EQ(data, dataOf(i)) << "index " << i;
+  };
+  for (int i = 0; i < kValues; ++i) check(i);
+  for (int i : {650, 10, 300, 301, 699}) check(i);  // jumps back and forth, then steps on
+  WCHAR name[64];
+  DWORD chars = 64;
+  EXPECT_EQ(RegEnumValueW(key, kValues, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, FlushCommitsAndAnotherDeviceIsAnotherHive) {
   HKEY key = Create(u"Flushed");
   Set(key, u"v", REG_DWORD, {9, 0, 0, 0});
