@@ -72,10 +72,17 @@ void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type,
   line += u'"';
   line += name;
   if (type == REG_SZ) {
-    std::u16string text(dataBytes / 2, u'\0');
-    std::memcpy(text.data(), data.data(), text.size() * sizeof(WCHAR));
+    // Read a unit at a time: the buffer holds bytes with no alignment for WCHAR.
+    const size_t units = dataBytes / sizeof(WCHAR);
+    size_t chars = 0;
+    for (WCHAR unit; chars < units; ++chars) {
+      std::memcpy(&unit, data.data() + chars * sizeof(WCHAR), sizeof unit);
+      if (unit == u'\0') break;
+    }
     line += u"\"=\"";
-    line += UpToZero(text.data(), text.size());
+    const size_t at = line.size();
+    line.resize(at + chars);
+    std::memcpy(line.data() + at, data.data(), chars * sizeof(WCHAR));
     line += u"\"\n";
   } else if (type == REG_DWORD) {
     DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
@@ -163,14 +170,20 @@ INT WriteBackupFileUnguarded(LPCWSTR path) {
 
 }  // namespace
 
-// The lines of a key are formed together and converted and written at once.
+// The lines of a key are formed in a buffer that is converted and written
+// whenever it holds this many characters, and at the end: a large key is
+// written in a few calls, through a buffer that stays small.
+constexpr size_t kLinesPerWriteChars = 32 * 1024;
+
 INT WriteKeyValues(HKEY key, HANDLE file) {
   std::u16string lines;
+  lines.reserve(kLinesPerWriteChars + 2 * kMaxNameChars);
   std::vector<BYTE> data;
   size_t capacity = kInitialValueBytes;
   PrepareData(data, capacity);
+  // Only what a successful call wrote is read: the name and its terminator.
+  WCHAR name[kMaxNameChars];
   for (DWORD index = 0;;) {
-    WCHAR name[kMaxNameChars] = {};
     DWORD nameChars = kMaxNameChars;
     DWORD type = REG_NONE;
     DWORD dataBytes = static_cast<DWORD>(capacity);
@@ -189,6 +202,11 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
     } else if (result == ERROR_SUCCESS) {
       AppendValueLine(lines, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
                       std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
+      // Whole lines only: a line holds whole characters.
+      if (lines.size() >= kLinesPerWriteChars) {
+        if (!WriteLine(file, lines)) return 0;
+        lines.clear();
+      }
     } else {
       // Any other error repeats for every index (the key is gone or unusable):
       // the backup would be incomplete.

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -98,6 +99,37 @@ TEST_F(BackupWriterTest, TextsAreWrittenInTheDeviceCodePage) {
   ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
   EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
                      "\"\xC8\xEC\xFF\"=\"\xCF\xF0\xE8\xE2\xE5\xF2 ??\"\n\n");
+}
+
+// A key whose lines are converted and written in several parts: every line
+// whole and in order, texts of the code page and ASCII alike.
+TEST_F(BackupWriterTest, AKeyOfThousandsOfValuesIsWrittenWholeInOrder) {
+  vt::DeviceProfile cyrillic;
+  cyrillic.codePage = 1251;
+  UseProfile(cyrillic);
+  std::string expected = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n";
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string name = u"v" + vt::FromUtf8(std::to_string(i));
+    const std::string line = "\"v" + std::to_string(i) + "\"=";
+    switch (i % 3) {
+      case 0:
+        SetString(HKEY_LOCAL_MACHINE, kTodayKey, name, u"\\Windows\\item" + name + u".bmp");
+        expected += line + "\"\\Windows\\itemv" + std::to_string(i) + ".bmp\"\n";
+        break;
+      case 1:
+        SetString(HKEY_LOCAL_MACHINE, kTodayKey, name, u"Привет " + name);
+        expected += line + "\"\xCF\xF0\xE8\xE2\xE5\xF2 v" + std::to_string(i) + "\"\n";
+        break;
+      default:
+        SetDword(HKEY_LOCAL_MACHINE, kTodayKey, name, static_cast<DWORD>(i));
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%.8x", static_cast<unsigned>(i));
+        expected += line + "dword:" + hex + "\n";
+    }
+  }
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  ASSERT_GT(expected.size(), 64u * 1024) << "the key spans several writes";
+  EXPECT_EQ(Saved(), expected + "\n");
 }
 
 TEST_F(BackupWriterTest, SavingAgainReplacesTheFileAndLeavesNoTemporaryFile) {
