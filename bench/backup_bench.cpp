@@ -56,6 +56,29 @@ void Write(benchmark::State& state, int64_t n) {
   Describe(state, n, Values(n));
 }
 
+// The save and its floor in turn within each iteration, so that a machine
+// whose speed drifts between benchmarks slows both alike; scripts/bench shows
+// the counters as their own row.
+void WritePaired(benchmark::State& state, int64_t n) {
+  FillTodayKey(n);
+  const int64_t keyId = HiveKeyId(kTodayPath);
+  double total = 0, floor = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    const bool saved = WriteBackupFile(u"\\Bench.reg") == 1;
+    const double written = ThreadSeconds();
+    const bool read = ReadHiveRowsOnce(keyId) == n;
+    const double end = ThreadSeconds();
+    if (!saved || !read) state.SkipWithError("a save or a read of the paired run failed");
+    total += written - start;
+    floor += end - written;
+  }
+  const auto perIteration = benchmark::Counter::kAvgIterations;
+  state.counters["paired_total"] = benchmark::Counter(total, perIteration);
+  state.counters["paired_floor_sqlite-read"] = benchmark::Counter(floor, perIteration);
+  Describe(state, n, Values(n));
+}
+
 void Read(benchmark::State& state, int64_t n) {
   FillTodayKey(n);
   if (WriteBackupFile(u"\\Bench.reg") != 1) state.SkipWithError("save failed");
@@ -133,6 +156,8 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(("WriteBackupFile" + input + "total").c_str(), Write, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("WriteBackupFile" + input + "floor:sqlite-read").c_str(), RowsFloor, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("WriteBackupFile" + input + "paired").c_str(), WritePaired, n)
         ->Unit(benchmark::kMillisecond);
   }
   for (int64_t n : {10, 1000, 5000}) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,12 @@ void SetThemeFile(const std::u16string& path) {
     RegistryDeleteValue(HKEY_LOCAL_MACHINE, kToday, u"ThemeFile");
   else
     RegistrySetString(HKEY_LOCAL_MACHINE, kToday, u"ThemeFile", path.c_str());
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace bench

@@ -20,6 +20,10 @@ std::string ReadHostFile(const std::string& hostPath);
 // Sets ThemeFile (or deletes it when path is empty).
 void SetThemeFile(const std::u16string& path);
 
+// CPU time of the calling thread in seconds, for benchmarks that time a total
+// and its floors in turn within each iteration (their "paired" rows).
+double ThreadSeconds();
+
 // What scripts/bench reads back from every run: the input size for the growth
 // check and the input's description for the table.
 inline void Describe(benchmark::State& state, int64_t n, const std::string& input) {

@@ -37,26 +37,32 @@ int64_t HiveKeyId(const std::vector<std::string>& foldedPath) {
   return id;
 }
 
-int64_t ReadHiveRows(benchmark::State& state, int64_t keyId) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(Hive(), "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY ord", -1, &stmt,
-                         nullptr) != SQLITE_OK)
-    std::abort();
+int64_t ReadHiveRowsOnce(int64_t keyId) {
+  // Prepared once, as the registry keeps its statements.
+  static sqlite3_stmt* const stmt = [] {
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(Hive(), "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY ord", -1, &prepared,
+                           nullptr) != SQLITE_OK)
+      std::abort();
+    return prepared;
+  }();
+  sqlite3_bind_int64(stmt, 1, keyId);
   int64_t seen = 0;
-  for (auto _ : state) {
-    sqlite3_bind_int64(stmt, 1, keyId);
-    seen = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_text16(stmt, 0));
-      benchmark::DoNotOptimize(sqlite3_column_bytes16(stmt, 0));
-      benchmark::DoNotOptimize(sqlite3_column_int(stmt, 1));
-      benchmark::DoNotOptimize(sqlite3_column_blob(stmt, 2));
-      benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, 2));
-      ++seen;
-    }
-    sqlite3_reset(stmt);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    benchmark::DoNotOptimize(sqlite3_column_text16(stmt, 0));
+    benchmark::DoNotOptimize(sqlite3_column_bytes16(stmt, 0));
+    benchmark::DoNotOptimize(sqlite3_column_int(stmt, 1));
+    benchmark::DoNotOptimize(sqlite3_column_blob(stmt, 2));
+    benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, 2));
+    ++seen;
   }
-  sqlite3_finalize(stmt);
+  sqlite3_reset(stmt);
+  return seen;
+}
+
+int64_t ReadHiveRows(benchmark::State& state, int64_t keyId) {
+  int64_t seen = 0;
+  for (auto _ : state) seen = ReadHiveRowsOnce(keyId);
   return seen;
 }
 

@@ -12,8 +12,9 @@ namespace bench {
 // The hive's id of a key below HKEY_LOCAL_MACHINE, by its lower-case names.
 int64_t HiveKeyId(const std::vector<std::string>& foldedPath);
 
-// Steps through the key's values (name, type, data) in their order; returns
-// the number of rows seen.
+// Steps through the key's values (name, type, data) in their order, once or
+// as many times as the state runs; returns the number of rows seen.
+int64_t ReadHiveRowsOnce(int64_t keyId);
 int64_t ReadHiveRows(benchmark::State& state, int64_t keyId);
 
 // Upserts `count` rows shaped like the registry's into a table of a database

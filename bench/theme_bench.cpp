@@ -117,13 +117,6 @@ void BitmapFloor(benchmark::State& state, const BenchTheme& theme) {
   Describe(state, theme.items, theme.input);
 }
 
-// CPU time of this thread, which the benchmarks run on alone.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The total, both floors and the tree-read reference in turn within each
 // iteration, so that a machine whose speed drifts between benchmarks (a shared
 // one) slows them all alike.
