@@ -588,7 +588,7 @@ TEST_F(BmpFileTest, OddWidthsKeepTheirRows) {
 
 // ---- bmpsuite ----
 
-fs::path Suite(const std::string& file) { return fs::path(VT_SHARED_DIR) / "bmpsuite" / file; }
+fs::path Suite(const std::string& file) { return fs::path(VT_SOURCE_DIR) / "tests" / "data" / "bmpsuite" / file; }
 
 struct SuiteCase {
   const char* file;
