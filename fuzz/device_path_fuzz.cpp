@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "../platform/src/paths_internal.h"
+#include "files/paths.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 

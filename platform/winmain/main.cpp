@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "../src/clock_internal.h"
+#include "kernel/clock.h"
 #include "program_events.h"
 #include "script_runner.h"
 #include "vt/device.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../platform/src/paths_internal.h"
+#include "files/paths.h"
 #include "device_fixture.h"
 #include "vt/files.h"
 #include "vt/kernel.h"

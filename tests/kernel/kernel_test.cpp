@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/src/clock_internal.h"
+#include "kernel/clock.h"
 #include "device_fixture.h"
 #include "vt/windows.h"
 

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../controls/wm_fixture.h"
+#include "wm_fixture.h"
 
 namespace vt::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "../controls/wm_fixture.h"
+#include "wm_fixture.h"
 #include "vt/draw_log.h"
 
 namespace vt::test {

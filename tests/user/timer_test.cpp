@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "../controls/wm_fixture.h"
+#include "wm_fixture.h"
 
 namespace vt::test {
 namespace {

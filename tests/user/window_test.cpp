@@ -1,4 +1,4 @@
-#include "../controls/wm_fixture.h"
+#include "wm_fixture.h"
 
 namespace vt::test {
 namespace {

@@ -1,0 +1,216 @@
+// Painting: update regions, WM_PAINT, and the DCs of windows, which draw into
+// the screen surface at the window's client area, clipped to it and to every
+// ancestor's client area.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "gdi/internal.h"
+#include "vt/device.h"
+#include "user/window_manager.h"
+
+namespace vt::wm {
+namespace {
+
+// Windows waiting for WM_PAINT, in the order they were invalidated. A window
+// is listed at most once (its invalid flag says whether it still waits).
+std::vector<HWND>& Pending() {
+  static std::vector<HWND> pending;
+  return pending;
+}
+
+RECT ScreenClip(const Window* window) {
+  const auto& profile = Profile();
+  RECT clip{0, 0, profile.screenWidth, profile.screenHeight};
+  for (const Window* w = window; w; w = w->parent) {
+    POINT origin = ClientOrigin(w);
+    RECT client = ClientRect(w);
+    OffsetRect(&client, origin.x, origin.y);
+    IntersectRect(&clip, &clip, &client);
+  }
+  return clip;
+}
+
+// A window painted again covers its children, so they are painted again
+// after it (unless it clips them out, WS_CLIPCHILDREN). A window invalidated
+// anew moves to the end of the waiting list: parents paint before children.
+void Invalidate(Window* window, const RECT* rect, bool erase) {
+  RECT client = ClientRect(window);
+  RECT area = client;
+  if (rect) IntersectRect(&area, rect, &client);
+  if (window->invalid) {
+    UnionRect(&window->updateRect, &window->updateRect, &area);
+  } else {
+    window->updateRect = area;
+    window->invalid = true;
+  }
+  window->erase = window->erase || erase;
+  auto& pending = Pending();
+  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
+  pending.push_back(window->handle);
+  if (window->style & WS_CLIPCHILDREN) return;
+  // Children paint from the bottom of the z-order up: the first child is on
+  // top, as window hit-testing finds it first.
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+    Window* child = *it;
+    if (!(child->style & WS_VISIBLE)) continue;
+    RECT overlap;
+    if (!IntersectRect(&overlap, &area, &child->rect)) continue;
+    // In the child's coordinates; a child far out keeps them representable.
+    auto in = [](LONG x, LONG origin) {
+      return static_cast<LONG>(std::clamp<int64_t>(int64_t{x} - origin, INT32_MIN, INT32_MAX));
+    };
+    RECT inChild{in(overlap.left, child->rect.left), in(overlap.top, child->rect.top),
+                 in(overlap.right, child->rect.left), in(overlap.bottom, child->rect.top)};
+    Invalidate(child, &inChild, true);
+  }
+}
+
+}  // namespace
+
+// Moves what the screen shows of the window's area, as the device's display
+// driver blits it: only a window that shows has pixels there, and only its
+// visible part moves. What is left uncovered keeps its old pixels until the
+// window paints it.
+void ScrollPixels(Window* window, RECT area, int dx, int dy) {
+  if (!IsVisible(window)) return;
+  POINT origin = ClientOrigin(window);
+  OffsetRect(&area, origin.x, origin.y);
+  const RECT shown = ScreenClip(window);
+  RECT source;
+  if (!IntersectRect(&source, &area, &shown)) return;
+  std::lock_guard guard(gdi::Lock());
+  gdi::Pixels& screen = gdi::Screen();
+  RECT bounds{0, 0, screen.width, screen.height};
+  if (!IntersectRect(&source, &source, &bounds)) return;
+  const int width = source.right - source.left, height = source.bottom - source.top;
+  // A move as far as the area or farther leaves none of it in place.
+  if (int64_t{dx} * dx >= int64_t{width} * width || int64_t{dy} * dy >= int64_t{height} * height) return;
+  std::vector<uint32_t> copy(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = screen.row(source.top + y) + source.left;
+    std::copy(from, from + width, copy.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  }
+  RECT target = source;
+  OffsetRect(&target, dx, dy);
+  if (!IntersectRect(&target, &target, &source)) return;
+  for (int y = target.top; y < target.bottom; ++y) {
+    const uint32_t* from = copy.data() + static_cast<size_t>(y - dy - source.top) * static_cast<size_t>(width) +
+                           (target.left - dx - source.left);
+    std::copy(from, from + (target.right - target.left), screen.row(y) + target.left);
+  }
+}
+
+bool TakePaint(MSG& msg, HWND filter) {
+  auto& pending = Pending();
+  for (size_t i = 0; i < pending.size();) {
+    Window* window = Find(pending[i]);
+    if (!window || !window->invalid) {
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    auto passes = [&](const Window* w) { return !filter || w->handle == filter || IsChild(filter, w->handle); };
+    if (IsVisible(window) && passes(window)) {
+      // An ancestor that still waits paints first, as the device walks the
+      // tree from the top: painted later, it would cover this window again.
+      for (Window* up = window->parent; up; up = up->parent)
+        if (up->invalid && passes(up)) window = up;
+      msg = MSG{window->handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+void ForgetPaint(Window* window) {
+  window->invalid = false;
+  auto& pending = Pending();
+  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
+}
+
+}  // namespace vt::wm
+
+using namespace vt::wm;
+
+extern "C" {
+
+HDC GetDC(HWND handle) {
+  if (!handle) return VtGetScreenDC();
+  Window* window = FindChecked(handle);
+  if (!window) return nullptr;
+  return VtCreateSurfaceDC(ClientOrigin(window), ScreenClip(window));
+}
+
+HDC GetWindowDC(HWND handle) { return GetDC(handle); }
+
+int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+
+HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
+  Window* window = FindChecked(handle);
+  if (!window || !paint) return nullptr;
+  *paint = PAINTSTRUCT{};
+  paint->rcPaint = window->invalid ? window->updateRect : ClientRect(window);
+  bool erase = window->erase;
+  window->invalid = false;
+  window->erase = false;
+  // The DC draws only into the update rectangle, so that erasing and
+  // painting one part leaves the rest of the window (and its children) alone.
+  RECT clip = paint->rcPaint;
+  POINT origin = ClientOrigin(window);
+  OffsetRect(&clip, origin.x, origin.y);
+  const RECT shown = ScreenClip(window);
+  IntersectRect(&clip, &clip, &shown);
+  HDC dc = VtCreateSurfaceDC(origin, clip);
+  paint->hdc = dc;
+  if (erase && dc) paint->fErase = Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
+  if (paint && paint->hdc) ReleaseDC(handle, paint->hdc);
+  return TRUE;
+}
+
+// A null window invalidates every top-level window.
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+  if (!handle) {
+    for (Window* top : TopLevels()) Invalidate(top, nullptr, erase != FALSE);
+    return TRUE;
+  }
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  Invalidate(window, rect, erase != FALSE);
+  return TRUE;
+}
+
+// Validating any part validates the whole window: update regions are kept as
+// one rectangle.
+BOOL ValidateRect(HWND handle, const RECT*) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  window->invalid = false;
+  window->erase = false;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND handle) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  if (window->invalid && IsVisible(window)) {
+    Send(window, WM_PAINT, 0, 0);
+    if ((window = Find(handle)) != nullptr && window->invalid) ValidateRect(handle, nullptr);
+  }
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
+  Window* window = FindChecked(handle);
+  if (!window) return FALSE;
+  if (rect) *rect = window->invalid ? window->updateRect : RECT{0, 0, 0, 0};
+  return window->invalid ? TRUE : FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,61 @@
+// `vantalo backup save|import` as a person drives it from outside.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../../backup/backup_test_helpers.h"
+#include "device_fixture.h"
+
+using namespace backup_test;
+using vt::test::RunTool;
+
+namespace {
+
+class CliBackupTest : public vt::test::DeviceTest {
+ protected:
+  vt::test::RunResult Backup(const std::string& verb, const std::string& path) {
+    HKEY root = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &root) == ERROR_SUCCESS) {
+      RegFlushKey(root);  // let the tool's process see what this one wrote
+      RegCloseKey(root);
+    }
+    return RunTool("vantalo", {"--device", dir_, "backup", verb, path});
+  }
+};
+
+TEST_F(CliBackupTest, SaveThenImportIntoAFreshDevice) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Flags", 0x1e);
+  SetString(HKEY_LOCAL_MACHINE, kTodayKey, u"TrayList", std::u16string(3000, u't'));
+  auto saved = Backup("save", "\\Копия.reg");
+  EXPECT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(saved.out, "{\"result\":1}\n");
+  const std::string file = ReadHostFile(HostPath("\\Копия.reg"));
+  EXPECT_EQ(file, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                  "\"Flags\"=dword:0000001e\n"
+                  "\"TrayList\"=\"" + std::string(3000, 't') + "\"\n\n");
+
+  UseProfile({});
+  PutFile("\\Копия.reg", file);
+  auto imported = Backup("import", "\\Копия.reg");
+  EXPECT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out, "{\"result\":1}\n");
+  EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Flags"), std::optional<DWORD>(0x1e));
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kTodayKey, u"TrayList"),
+            std::optional<std::u16string>(std::u16string(3000, u't')));
+}
+
+TEST_F(CliBackupTest, FailuresPrintResultZeroAndExitOne) {
+  for (const char* verb : {"save", "import"}) {  // no Today item key; no file to import
+    SCOPED_TRACE(verb);
+    auto r = Backup(verb, "\\Vantalo.reg");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "{\"result\":0}\n");
+  }
+}
+
+TEST_F(CliBackupTest, MissingPathIsBadUsage) {
+  EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "backup", "save"}).exitCode, 2);
+  EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "backup"}).exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "../wm_fixture.h"
+
+namespace vt::test {
+namespace {
+
+class ComboBoxTest : public WmTest {
+ protected:
+  HWND Combo(DWORD style, std::initializer_list<const char16_t*> entries, int id = 40) {
+    HWND combo = Child(u"combobox", style, id);
+    for (const char16_t* e : entries) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+    return combo;
+  }
+  static std::u16string Entry(HWND combo, int index) {
+    LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+  }
+};
+
+TEST_F(ComboBoxTest, SortedAddAndSelectStringByPrefixWithoutCase) {
+  HWND combo = Combo(CBS_DROPDOWNLIST | CBS_SORT, {u"beta", u"Alpha", u"gamma", u"alphabet"});
+  EXPECT_EQ(Entry(combo, 0), u"Alpha");
+  EXPECT_EQ(Entry(combo, 1), u"alphabet");
+  EXPECT_EQ(Entry(combo, 3), u"gamma");
+  struct Case {
+    int start;
+    const char16_t* text;
+    LRESULT found;
+  };
+  const Case cases[] = {
+      // start  text       found
+      {-1,      u"ALPHA",  0},
+      {0,       u"alpha",  1},       // searching starts after `start`
+      {1,       u"alpha",  0},       // and wraps around
+      {-1,      u"GAM",    3},
+      {-1,      u"delta",  CB_ERR},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(combo, CB_SETCURSEL, 2, 0);
+    LRESULT found = SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(c.start),
+                                 reinterpret_cast<LPARAM>(c.text));
+    EXPECT_EQ(found, c.found) << vt::ToUtf8(c.text);
+    // Nothing found keeps the selection.
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.found == CB_ERR ? 2 : c.found);
+  }
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"ALPHABET")), 1);
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"alph")), CB_ERR);
+}
+
+TEST_F(ComboBoxTest, IndexErrorsAndSelectionFollowsItsEntry) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"a", u"b", u"c"});
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(Text(combo), u"b");
+  EXPECT_EQ(SendMessageW(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"z")), 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);  // still "b"
+  EXPECT_EQ(SendMessageW(combo, CB_INSERTSTRING, 9, reinterpret_cast<LPARAM>(u"q")), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_SETITEMDATA, 1, 1234), CB_OKAY);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 1, 0), 1234);
+  EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 2, 0), 3);  // deletes the selected "b"
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(Text(combo), u"");
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 7, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+}
+
+TEST_F(ComboBoxTest, DropDownListTakesOnlyItsOwnEntriesAsText) {
+  HWND list = Combo(CBS_DROPDOWNLIST, {u"one", u"two"});
+  EXPECT_EQ(SendMessageW(list, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"other")), CB_ERR);
+  EXPECT_EQ(SendMessageW(list, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"TWO")), TRUE);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(TypeText(list, u"one"), ActResult::wrongKind);
+  EXPECT_EQ(SendMessageW(list, CB_LIMITTEXT, 3, 0), CB_ERR);
+}
+
+TEST_F(ComboBoxTest, EditableComboKeepsTypedTextAndShowsTheEqualEntry) {
+  HWND combo = Combo(CBS_DROPDOWN, {u"104", u"208"}, 41);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(Text(combo), u"104");
+  HeardLog().clear();
+  EXPECT_EQ(TypeText(combo, u"208"), ActResult::done);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(TypeText(combo, u"300"), ActResult::done);
+  EXPECT_EQ(Text(combo), u"300");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(CodesFrom(41), (std::vector<int>{CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE,
+                                            CBN_EDITCHANGE}));
+  SendMessageW(combo, CB_LIMITTEXT, 2, 0);
+  TypeText(combo, u"12345");
+  EXPECT_EQ(Text(combo), u"12");
+  SetWindowTextW(combo, u"free text");  // the program's text is not limited
+  EXPECT_EQ(Text(combo), u"free text");
+}
+
+TEST_F(ComboBoxTest, PersonSelectsByPositionAndTheParentHearsSelChange) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"x", u"y"}, 42);
+  HeardLog().clear();
+  int one[] = {1};
+  EXPECT_EQ(SelectItems(combo, one), ActResult::done);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(CodesFrom(42), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE}));
+  int past[] = {2};
+  EXPECT_EQ(SelectItems(combo, past), ActResult::badPosition);
+  int two[] = {0, 1};
+  EXPECT_EQ(SelectItems(combo, two), ActResult::badPosition);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  // A program's selection notifies nobody.
+  HeardLog().clear();
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ComboBoxTest, InitStorageHasALimit) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {});
+  EXPECT_GE(SendMessageW(combo, CB_INITSTORAGE, 45, 45 * 16), 45);
+  EXPECT_EQ(SendMessageW(combo, CB_INITSTORAGE, 0xFFFFFFFFu, 0), CB_ERRSPACE);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(ComboBoxTest, ResetClearsEntriesAndText) {
+  HWND combo = Combo(CBS_DROPDOWN, {u"a"});
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_RESETCONTENT, 0, 0), CB_OKAY);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(Text(combo), u"");
+}
+
+}  // namespace
+}  // namespace vt::test
