@@ -235,7 +235,9 @@ TEST_F(FrameTest, HostRecordTakesAndReceivesFlagsWithoutSelectorZero) {
   EXPECT_EQ(recordFlags, 0x20000000u);  // tray bit kept through 1092, no change mark, no request bit
   // The rest of the record is the host's.
   for (size_t i = 0; i < sizeof record; ++i) {
-    if (i < 84 || i >= 88) ASSERT_EQ(record[i], 0xBD) << i;
+    if (i < 84 || i >= 88) {
+      ASSERT_EQ(record[i], 0xBD) << i;
+    }
   }
 }
 
@@ -416,10 +418,9 @@ TEST_F(FrameTest, TheLibraryGivesTheDialogByOrdinalAndItsPagesAsResources) {
   PutFile("\\Windows\\VTOptRes.dll", "");
   HMODULE library = LoadLibraryW(u"VTOptRes.dll");
   ASSERT_NE(library, nullptr);
-  auto setHostState = reinterpret_cast<decltype(&SetHostState)>(GetProcAddress(library, MAKEINTRESOURCE(241)));
-  auto setHostCallbacks =
-      reinterpret_cast<decltype(&SetHostCallbacks)>(GetProcAddress(library, MAKEINTRESOURCE(242)));
-  auto dialogProc = reinterpret_cast<DLGPROC>(GetProcAddress(library, MAKEINTRESOURCE(243)));
+  auto setHostState = ExportAs<decltype(&SetHostState)>(library, 241);
+  auto setHostCallbacks = ExportAs<decltype(&SetHostCallbacks)>(library, 242);
+  auto dialogProc = ExportAs<DLGPROC>(library, 243);
   ASSERT_TRUE(setHostState && setHostCallbacks && dialogProc);
   for (WORD id : {501, 2107, 2103, 2105, 118, 2106, 2104})
     EXPECT_TRUE(FindResourceW(library, MAKEINTRESOURCE(id), RT_DIALOG())) << id;

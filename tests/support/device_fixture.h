@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "vt/device.h"
+#include "vt/module.h"
 
 namespace vt::test {
 
@@ -47,5 +48,12 @@ class ToolDeviceTest : public ::testing::Test {
   void Init(const std::vector<std::string>& extra = {});
   std::string dir_;
 };
+
+// An export of a loaded library by ordinal, as the function type F (through
+// void (*)(): FARPROC stands for every signature).
+template <typename F>
+F ExportAs(HMODULE module, WORD ordinal) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddressW(module, MAKEINTRESOURCE(ordinal))));
+}
 
 }  // namespace vt::test

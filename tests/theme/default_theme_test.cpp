@@ -216,8 +216,11 @@ TEST_F(DefaultThemeTest, OnAVgaScreenIconsArriveDoubledAndCoordinatesScale) {
   EXPECT_EQ(battery.labelBottom, 32);
   EXPECT_EQ(ViewAt(layout, 2, 0).viewTop, 64);
   EXPECT_EQ(ViewAt(layout, 2, 1).viewBottom, 96);
-  for (int i = 0; i < 18; ++i)
-    if (kBuiltIn[i].iconWidth == 16) EXPECT_EQ(Items(layout)[i].iconWidth, 32) << "item " << i;
+  for (int i = 0; i < 18; ++i) {
+    if (kBuiltIn[i].iconWidth == 16) {
+      EXPECT_EQ(Items(layout)[i].iconWidth, 32) << "item " << i;
+    }
+  }
 }
 
 }  // namespace

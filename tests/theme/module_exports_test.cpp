@@ -47,8 +47,8 @@ TEST_F(ModuleExportsTest, AttachFixesTheScaleFromTheScreen) {
   UseProfile(profile);
   HMODULE module = Load();
   ASSERT_NE(module, nullptr);
-  auto setResources = reinterpret_cast<SetThemeResourcesFn>(GetProcAddressW(module, MAKEINTRESOURCE(261)));
-  auto loadTheme = reinterpret_cast<LoadThemeFn>(GetProcAddressW(module, MAKEINTRESOURCE(265)));
+  auto setResources = ExportAs<SetThemeResourcesFn>(module, 261);
+  auto loadTheme = ExportAs<LoadThemeFn>(module, 265);
   HBITMAP slots[3] = {};
   EXPECT_EQ(setResources(&slots[0], nullptr, &slots[2]), 0);
   EXPECT_EQ(setResources(&slots[0], &slots[1], &slots[2]), 1);

@@ -200,7 +200,9 @@ TEST_F(DialogTest, AMessageBoxKeepsTheFrameOpenAndLosingActivationClosesIt) {
   SetIdleHook([&] {
     if (next == lines.size()) return false;
     const std::string& line = lines[next++];
-    if (line == "click") EXPECT_EQ(Tap(GetDlgItem(gFrame.page, 1002)), ActResult::done);
+    if (line == "click") {
+      EXPECT_EQ(Tap(GetDlgItem(gFrame.page, 1002)), ActResult::done);
+    }
     if (line == "deactivate") LoseActivation();
     return true;
   });
