@@ -15,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "gdi/recursive_lock.h"
 #include "vt/gdi.h"
 #include "vt/kernel.h"
 
@@ -205,9 +204,8 @@ union Immortal {
 
 // Every GDI call runs under this lock; the screen saver's worker thread may
 // draw while the UI thread does. Recursive: code that holds it calls exports
-// that take it again.
-extern constinit Immortal<RecursiveLock> g_lock __attribute__((visibility("hidden")));
-inline RecursiveLock& Lock() { return g_lock.value; }
+// that take it again. Never destroyed, like the state it guards.
+std::recursive_mutex& Lock();
 
 // ---- The handle table (objects.cpp) ----
 // A handle is (generation << 20) | (slot + 1): never null, and a handle of a

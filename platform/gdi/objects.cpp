@@ -38,7 +38,10 @@ StockObjects& TheStock() {
 
 }  // namespace
 
-constinit Immortal<RecursiveLock> g_lock;
+std::recursive_mutex& Lock() {
+  static auto* const lock = new std::recursive_mutex;
+  return *lock;
+}
 constinit Immortal<Table> g_handles;
 
 bool AddChunk(Table& table) {
