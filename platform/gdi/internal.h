@@ -192,16 +192,6 @@ struct DcObject {
 
 using Object = std::variant<BitmapObject, BrushObject, PenObject, FontObject, DcObject>;
 
-// Process-wide state that is never destroyed, so that a GDI call from another
-// object's destructor at exit still finds it; constant-initialised, so no
-// call pays for a first-use check.
-template <class T>
-union Immortal {
-  T value;
-  constexpr Immortal() : value() {}
-  ~Immortal() {}
-};
-
 // Every GDI call runs under this lock; the screen saver's worker thread may
 // draw while the UI thread does. Recursive: code that holds it calls exports
 // that take it again. Never destroyed, like the state it guards.
@@ -249,14 +239,15 @@ struct Table {
   Slot& at(uint32_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
 };
 
-// Hidden: the library's own code reaches them without a GOT look-up.
-extern constinit Immortal<Table> g_handles __attribute__((visibility("hidden")));
+// The process's handle table, never destroyed, so that a GDI call from
+// another object's destructor at exit still finds it.
+Table& Handles();
 
 // The live slot of a handle, else null.
 inline Slot* SlotOf(const void* handle) {
   uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
   uint32_t index = (value & kSlotMask) - 1;  // slot bits 0 wrap past every slot
-  Table& table = g_handles.value;
+  Table& table = Handles();
   if (index >= table.used) return nullptr;
   Slot& slot = table.at(index);
   return slot.handle == value ? &slot : nullptr;
@@ -279,7 +270,7 @@ template <class Kind, class... Args>
 inline HGDIOBJ Emplace(bool stock, Args&&... args) {
   // A throwing construction would leave a live slot without an object.
   static_assert(std::is_nothrow_constructible_v<Kind, Args&&...>);
-  Table& table = g_handles.value;
+  Table& table = Handles();
   Slot* slot = table.firstFree;
   uint32_t handle;
   if (slot) {

@@ -26,7 +26,7 @@ StockObjects& TheStock() {
 // slot first on the free list, to come back one generation on, never 0.
 // Forced inline: DeleteObject is the caller that runs thousands of times.
 [[gnu::always_inline]] inline void Free(Slot& slot) {
-  Table& table = g_handles.value;
+  Table& table = Handles();
   uint32_t slotBits = slot.handle & kSlotMask;
   uint32_t generation = ((slot.handle >> kSlotBits) + 1) & kGenerationMask;
   std::destroy_at(&slot.object);
@@ -42,7 +42,10 @@ std::recursive_mutex& Lock() {
   static auto* const lock = new std::recursive_mutex;
   return *lock;
 }
-constinit Immortal<Table> g_handles;
+Table& Handles() {
+  static auto* const table = new Table;
+  return *table;
+}
 
 bool AddChunk(Table& table) {
   if (table.used >= kMaxSlots) {
@@ -111,7 +114,7 @@ HBITMAP DefaultBitmap() {
 
 size_t vt::LiveGdiObjectCount() {
   std::lock_guard guard(gdi::Lock());
-  gdi::Table& table = gdi::g_handles.value;
+  gdi::Table& table = gdi::Handles();
   size_t count = 0;
   for (uint32_t i = 0; i < table.used; ++i) {
     const gdi::Slot& slot = table.at(i);

@@ -8,7 +8,8 @@
 // not ours to change for the host; a thread other than the first still maps
 // such a block afresh (the screen saver draws on its own thread); and under
 // the address sanitizer it does nothing.
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
@@ -30,34 +31,36 @@ constexpr size_t kKeptMinWords = size_t{32} << 10;  // 128 KiB
 constexpr size_t kKeptStores = 4;
 constexpr size_t kKeptBudgetWords = size_t{4} << 20;  // 16 MiB
 
-// Freed stores, oldest first; their words are poisoned for the address
-// sanitizer while kept, so that nothing reads or writes them unseen.
+// Freed stores, oldest first, under the GDI lock; their words are poisoned for
+// the address sanitizer while kept, so that nothing reads or writes them unseen.
 struct KeptStores {
-  std::array<PixelStore*, kKeptStores> stores{};
-  size_t count = 0;
+  std::vector<PixelStore*> stores;
   size_t words = 0;
 };
-constinit Immortal<KeptStores> g_kept;
+KeptStores& Kept() {
+  static auto* const kept = [] {  // never destroyed, like the GDI state
+    auto* made = new KeptStores;
+    made->stores.reserve(kKeptStores);  // so that keeping one never allocates
+    return made;
+  }();
+  return *kept;
+}
 
 void Poison(PixelStore* store) { ASAN_POISON_MEMORY_REGION(store->words.data(), store->words.size_bytes()); }
 void Unpoison(PixelStore* store) { ASAN_UNPOISON_MEMORY_REGION(store->words.data(), store->words.size_bytes()); }
 
-// Takes a kept store of exactly count words, newest first; else null.
+// Takes the newest kept store of exactly count words; else null.
 PixelStore* TakeKept(size_t count) {
-  KeptStores& kept = g_kept.value;
-  for (size_t i = kept.count; i-- > 0;) {
-    PixelStore* store = kept.stores[i];
-    if (store->words.size() != count) continue;
-    std::copy(kept.stores.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-              kept.stores.begin() + static_cast<std::ptrdiff_t>(kept.count),
-              kept.stores.begin() + static_cast<std::ptrdiff_t>(i));
-    --kept.count;
-    kept.words -= count;
-    Unpoison(store);
-    store->refs.store(1, std::memory_order_relaxed);
-    return store;
-  }
-  return nullptr;
+  KeptStores& kept = Kept();
+  auto found = std::find_if(kept.stores.rbegin(), kept.stores.rend(),
+                            [count](PixelStore* store) { return store->words.size() == count; });
+  if (found == kept.stores.rend()) return nullptr;
+  PixelStore* store = *found;
+  kept.stores.erase(std::next(found).base());
+  kept.words -= count;
+  Unpoison(store);
+  store->refs.store(1, std::memory_order_relaxed);
+  return store;
 }
 
 }  // namespace
@@ -92,20 +95,17 @@ void FreePixelStore(PixelStore* store) noexcept {
     return;
   }
   std::lock_guard guard(Lock());
-  KeptStores& kept = g_kept.value;
+  KeptStores& kept = Kept();
   // Room for it: the oldest go first.
-  size_t drop = 0;
-  while (drop < kept.count && (kept.count - drop == kKeptStores || kept.words + count > kKeptBudgetWords)) {
-    PixelStore* old = kept.stores[drop++];
+  while (!kept.stores.empty() && (kept.stores.size() == kKeptStores || kept.words + count > kKeptBudgetWords)) {
+    PixelStore* old = kept.stores.front();
+    kept.stores.erase(kept.stores.begin());
     kept.words -= old->words.size();
     Unpoison(old);
     delete old;
   }
-  std::copy(kept.stores.begin() + static_cast<std::ptrdiff_t>(drop),
-            kept.stores.begin() + static_cast<std::ptrdiff_t>(kept.count), kept.stores.begin());
-  kept.count -= drop;
   Poison(store);
-  kept.stores[kept.count++] = store;
+  kept.stores.push_back(store);
   kept.words += count;
 }
 
