@@ -100,6 +100,20 @@ Module* Find(Loader& loader, HMODULE handle) {
   return it == loader.modules.end() ? nullptr : &it->second;
 }
 
+// The module of a handle, found under the loader's lock, which stays held for
+// the caller's work on it. Null, with ERROR_INVALID_HANDLE, for a handle that
+// names no loaded module.
+struct LockedModule {
+  std::unique_lock<std::recursive_mutex> guard;
+  Module* module;
+};
+LockedModule LockModule(HMODULE handle) {
+  Loader& loader = TheLoader();
+  LockedModule locked{std::unique_lock(loader.lock), Find(loader, handle)};
+  if (!locked.module) SetLastError(ERROR_INVALID_HANDLE);
+  return locked;
+}
+
 BOOL CallEntry(const VtModuleDescriptor* descriptor, HMODULE handle, DWORD reason) {
   if (!descriptor || !descriptor->entry) return TRUE;
   try {
@@ -237,28 +251,18 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
 
 // The last release runs the entry with DLL_PROCESS_DETACH and unloads.
 BOOL FreeLibrary(HMODULE handle) {
-  Loader& loader = TheLoader();
-  std::lock_guard<std::recursive_mutex> guard(loader.lock);
-  Module* module = Find(loader, handle);
-  if (!module) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto [guard, module] = LockModule(handle);
+  if (!module) return FALSE;
   if (--module->references > 0) return TRUE;
   CallEntry(module->descriptor, handle, DLL_PROCESS_DETACH);
-  Unload(loader, reinterpret_cast<uintptr_t>(handle));
+  Unload(TheLoader(), reinterpret_cast<uintptr_t>(handle));
   return TRUE;
 }
 
 // Exports are found by ordinal only: a library lists no names.
 FARPROC GetProcAddressW(HMODULE handle, LPCWSTR procName) {
-  Loader& loader = TheLoader();
-  std::lock_guard<std::recursive_mutex> guard(loader.lock);
-  Module* module = Find(loader, handle);
-  if (!module) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  auto [guard, module] = LockModule(handle);
+  if (!module) return nullptr;
   if (procName && IS_INTRESOURCE(procName) && module->descriptor && module->descriptor->exports) {
     WORD ordinal = static_cast<WORD>(reinterpret_cast<uintptr_t>(procName));
     for (size_t i = 0; i < module->descriptor->exportCount; ++i)
@@ -281,14 +285,8 @@ DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
     if (name.find(u'.') == std::u16string::npos) name += u".exe";
     return CopyOut(u"\\Windows\\" + name, fileName, size);
   }
-  Loader& loader = TheLoader();
-  std::lock_guard<std::recursive_mutex> guard(loader.lock);
-  Module* module = Find(loader, handle);
-  if (!module) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return CopyOut(module->devicePath, fileName, size);
+  auto [guard, module] = LockModule(handle);
+  return module ? CopyOut(module->devicePath, fileName, size) : 0;
 }
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
@@ -306,26 +304,17 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
 
 // No thread notifications are ever delivered; the call only checks its module.
 BOOL DisableThreadLibraryCalls(HMODULE handle) {
-  Loader& loader = TheLoader();
-  std::lock_guard<std::recursive_mutex> guard(loader.lock);
-  Module* module = Find(loader, handle);
-  if (!module) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto [guard, module] = LockModule(handle);
+  if (!module) return FALSE;
   module->threadCallsDisabled = true;
   return TRUE;
 }
 
 // Resources are found by numeric id and numeric type only.
 HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
-  Loader& loader = TheLoader();
-  std::lock_guard<std::recursive_mutex> guard(loader.lock);
-  Module* module = Find(loader, handle);
-  if (!module && handle && reinterpret_cast<uintptr_t>(handle) != kProcessModule) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  auto [guard, module] = LockModule(handle);
+  // The program's own module is valid and carries no resources.
+  if (!module && handle && reinterpret_cast<uintptr_t>(handle) != kProcessModule) return nullptr;
   if (!type || !IS_INTRESOURCE(type) || !module || !module->descriptor || !module->descriptor->resources) {
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
