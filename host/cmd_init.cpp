@@ -56,19 +56,6 @@ bool ParseLanguage(const std::string& text, uint16_t& id) {
   return true;
 }
 
-// "YYYY-MM-DD HH:MM:SS" naming a real day of the device's calendar range.
-bool ValidClock(const std::string& text) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
-  if (y < 1601 || y > 9999 || mo < 1 || mo > 12 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
-    return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  int last = kDays[mo - 1] + (mo == 2 && leap ? 1 : 0);
-  return d >= 1 && d <= last;
-}
-
 bool LowResolution(int width, int height) { return width <= 320 && height <= 320; }
 
 // The repository's data folder: next to the build tree first, else where the
@@ -275,7 +262,7 @@ void Setup(CLI::App& app, GlobalOptions& global, int& exitCode) {
   cmd->add_option("--clock", options->clock, "Fixed start of the virtual clock, \"YYYY-MM-DD HH:MM:SS\"")
       ->check(CLI::Validator(
           [](std::string& v) {
-            return ValidClock(v) ? std::string() : "expected a date and time such as \"2007-03-15 07:05:09\"";
+            return vt::ParseClockStart(v) ? std::string() : "expected a date and time such as \"2007-03-15 07:05:09\"";
           },
           "TIME"));
   cmd->add_flag("--no-screensaver", options->noScreenSaver, "Leave \\Windows\\VTScreenSaver.exe out");

@@ -197,6 +197,9 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga) {
     height *= DisplayScale.scaleY;
     stretch = true;
   }
+  // A bitmap halved to a side of 0 is none: CreateBitmap would hand out the
+  // 1 x 1 stock bitmap that every memory DC shares.
+  if (width == 0 || height == 0) return nullptr;
   HBITMAP target = CreateBitmap(width, height, info.bmPlanes, info.bmBitsPixel, nullptr);
   if (!target) return nullptr;
   if (!DrawOnto(target, width, height, source, info.bmWidth, info.bmHeight, stretch)) {

@@ -10,7 +10,8 @@ inline constexpr size_t kBitmapPathChars = 1024;
 
 // A new bitmap fitted to the screen: a VGA bitmap is halved on a low-resolution
 // screen, any other is doubled on a screen that is not. Null when it cannot be
-// created; the source stays the caller's.
+// created or has a side of 0 (a VGA bitmap of one pixel's width or height
+// halved); the source stays the caller's.
 HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga);
 
 // Loads ThemeFolder\ThemeImageSource\fileName, fitted, into *slot (deleting what

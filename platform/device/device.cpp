@@ -1,15 +1,17 @@
 // The device folder, its profile, clock and event stream.
 #include "vt/device.h"
 
-#include <chrono>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "kernel/calendar.h"
+#include "kernel/host_clock.h"
 
 namespace vt {
 namespace {
@@ -29,38 +31,24 @@ DeviceState& State() {
   return state;
 }
 
-constexpr uint64_t kUnixEpochMsSince1601 = 11644473600000ull;
-
 uint64_t HostLocalMs() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  int64_t unixMs = duration_cast<milliseconds>(now.time_since_epoch()).count();
-  time_t secs = static_cast<time_t>(unixMs / 1000);
-  struct tm local {};
-  localtime_r(&secs, &local);
-  int64_t localUnixMs = unixMs + static_cast<int64_t>(local.tm_gmtoff) * 1000;
-  return static_cast<uint64_t>(localUnixMs) + kUnixEpochMsSince1601;
+  const int64_t unixMs = HostUtcMs();
+  const int64_t localUnixMs = unixMs + HostUtcOffsetSeconds(unixMs / 1000) * 1000;
+  return static_cast<uint64_t>(localUnixMs + kUnixEpochMsSince1601);
 }
 
-// Parses "YYYY-MM-DD HH:MM:SS" as a local time in ms since 1601.
-std::optional<uint64_t> ParseClock(const std::string& text) {
-  int y, mo, d, h, mi, s;
-  char tail;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
-  if (y < 1601 || y > 30827 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
-      s < 0 || s > 59)
-    return std::nullopt;
-  struct tm t {};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  int64_t days = static_cast<int64_t>(timegm(&t)) / 86400;
-  if (t.tm_mday != d) return std::nullopt;  // 31 February and the like
-  int64_t unixSecs = days * 86400 + h * 3600 + mi * 60 + s;
-  return static_cast<uint64_t>(unixSecs * 1000) + kUnixEpochMsSince1601;
+// Takes a number of minDigits to maxDigits digits off the front of text, and
+// then the separator when one is given.
+bool TakeField(std::string_view& text, size_t minDigits, size_t maxDigits, char separator, unsigned& value) {
+  size_t digits = 0;
+  while (digits < text.size() && digits <= maxDigits && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits < minDigits || digits > maxDigits) return false;
+  std::from_chars(text.data(), text.data() + digits, value);
+  text.remove_prefix(digits);
+  if (!separator) return true;
+  if (text.empty() || text.front() != separator) return false;
+  text.remove_prefix(1);
+  return true;
 }
 
 void DeriveDefaults(DeviceProfile& p, const nlohmann::json& j) {
@@ -76,7 +64,7 @@ bool AttachLocked(DeviceState& s, const std::string& dir, std::string& error) {
   s.profile = profile;
   s.attached = true;
   if (s.virtualClock) {
-    auto start = profile.clockStart ? ParseClock(*profile.clockStart) : std::nullopt;
+    auto start = profile.clockStart ? ParseClockStart(*profile.clockStart) : std::nullopt;
     s.virtualMs = start ? *start : HostLocalMs();
   }
   return true;
@@ -99,6 +87,17 @@ DeviceState& Attached() {
 }
 
 }  // namespace
+
+std::optional<uint64_t> ParseClockStart(std::string_view text) {
+  unsigned year = 0;
+  CivilTime t;
+  if (!TakeField(text, 4, 5, '-', year) || !TakeField(text, 1, 2, '-', t.month) ||
+      !TakeField(text, 1, 2, ' ', t.day) || !TakeField(text, 1, 2, ':', t.hour) ||
+      !TakeField(text, 1, 2, ':', t.minute) || !TakeField(text, 1, 2, 0, t.second) || !text.empty())
+    return std::nullopt;
+  t.year = static_cast<int>(year);
+  return MsSince1601(t);
+}
 
 bool ReadProfile(const std::string& dir, DeviceProfile& profile, std::string& error) {
   profile = DeviceProfile{};
@@ -183,7 +182,7 @@ void UseVirtualClock(bool on) {
   DeviceState& s = Attached();
   std::lock_guard<std::mutex> guard(s.lock);
   if (on && !s.virtualClock) {
-    auto start = s.profile.clockStart ? ParseClock(*s.profile.clockStart) : std::nullopt;
+    auto start = s.profile.clockStart ? ParseClockStart(*s.profile.clockStart) : std::nullopt;
     s.virtualMs = start ? *start : HostLocalMs();
   }
   s.virtualClock = on;

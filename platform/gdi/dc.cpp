@@ -33,14 +33,18 @@ bool TargetOf(HDC dc, Target& target) {
   DcObject* context = GetChecked<DcObject>(dc);
   if (!context) return false;
   if (context->kind == DcKind::Memory) {
-    BitmapObject* bitmap = Get<BitmapObject>(context->bitmap);
+    bool stock = false;
+    Object* object = Find(context->bitmap, stock);
+    BitmapObject* bitmap = object ? std::get_if<BitmapObject>(object) : nullptr;
     if (!bitmap) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
     target.pixels = &bitmap->pixels;
     target.origin = POINT{0, 0};
-    target.clip = RECT{0, 0, bitmap->pixels.width, bitmap->pixels.height};
+    // The stock bitmap is shared by every memory DC that holds no bitmap of
+    // its own: it can be read, but everything drawn onto it is clipped away.
+    target.clip = stock ? RECT{0, 0, 0, 0} : RECT{0, 0, bitmap->pixels.width, bitmap->pixels.height};
     return true;
   }
   Pixels& screen = Screen();

@@ -346,7 +346,8 @@ LOGFONTW SystemFontDescription();
 Pixels& Screen();
 
 // Where a DC draws: its pixels, the offset from DC to pixel coordinates, and
-// the clip in pixel coordinates (always inside the pixels).
+// the clip in pixel coordinates (always inside the pixels; empty over the
+// stock bitmap, which is only ever read).
 struct Target {
   Pixels* pixels = nullptr;
   POINT origin{0, 0};

@@ -1,6 +1,7 @@
 // GDI objects: bitmaps and their descriptions, DCs and selection, stock
 // objects, and handles that are stale or of the wrong kind.
 #include <cstring>
+#include <functional>
 
 #include "device_fixture.h"
 #include "vt/windows.h"
@@ -62,6 +63,67 @@ TEST_F(GdiObjectsTest, CreateBitmapRefusesWhatNoBitmapCanBe) {
   ASSERT_NE(GetObjectW(empty, sizeof info, &info), 0);
   EXPECT_EQ(info.bmWidth, 1);
   EXPECT_EQ(info.bmBitsPixel, 1);
+}
+
+// Every fresh memory DC holds the one stock bitmap: nothing drawn into such a
+// DC may reach the others, and deleting it never frees it.
+TEST_F(GdiObjectsTest, StockBitmapIsReadButNeverDrawnOn) {
+  HBITMAP white = CreateBitmap(1, 1, 1, 32, nullptr);
+  HDC whiteDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ whiteOld = SelectObject(whiteDc, white);
+  PatBlt(whiteDc, 0, 0, 1, 1, WHITENESS);
+  HBRUSH brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  RECT all{0, 0, 1, 1};
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+  };
+  const Case cases[] = {
+      {"FillRect", [&](HDC dc) { FillRect(dc, &all, brush); }},
+      {"PatBlt", [&](HDC dc) { PatBlt(dc, 0, 0, 1, 1, WHITENESS); }},
+      {"SetPixel", [&](HDC dc) { SetPixel(dc, 0, 0, RGB(255, 255, 255)); }},
+      {"BitBlt", [&](HDC dc) { BitBlt(dc, 0, 0, 1, 1, whiteDc, 0, 0, SRCCOPY); }},
+      {"StretchBlt", [&](HDC dc) { StretchBlt(dc, 0, 0, 1, 1, whiteDc, 0, 0, 1, 1, SRCCOPY); }},
+      {"TransparentImage", [&](HDC dc) { TransparentImage(dc, 0, 0, 1, 1, white, 0, 0, 1, 1, RGB(1, 2, 3)); }},
+      {"Rectangle", [&](HDC dc) {
+         SelectObject(dc, GetStockObject(WHITE_PEN));
+         Rectangle(dc, 0, 0, 1, 1);
+       }},
+      {"DrawTextW", [&](HDC dc) {
+         SetBkColor(dc, RGB(255, 255, 255));
+         RECT box{-2, -2, 8, 8};
+         DrawTextW(dc, u"W", -1, &box, DT_NOCLIP);
+       }},
+  };
+  HBITMAP stock = CreateBitmap(0, 1, 1, 32, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(GetCurrentObject(dc, OBJ_BITMAP), stock);
+    c.draw(dc);
+    EXPECT_TRUE(DeleteObject(stock));
+    EXPECT_TRUE(DeleteDC(dc));
+
+    // Read through another fresh DC: still the one black pixel.
+    HDC reader = CreateCompatibleDC(nullptr);
+    HBITMAP copy = CreateBitmap(1, 1, 1, 32, nullptr);
+    HDC copyDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ copyOld = SelectObject(copyDc, copy);
+    PatBlt(copyDc, 0, 0, 1, 1, WHITENESS);
+    EXPECT_TRUE(BitBlt(copyDc, 0, 0, 1, 1, reader, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(copyDc, 0, 0), 0u);
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(stock, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 1);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    SelectObject(copyDc, copyOld);
+    DeleteDC(copyDc);
+    DeleteObject(copy);
+    DeleteDC(reader);
+  }
+  SelectObject(whiteDc, whiteOld);
+  DeleteDC(whiteDc);
+  DeleteObject(white);
 }
 
 TEST_F(GdiObjectsTest, CreateBitmapReadsDeviceRows) {

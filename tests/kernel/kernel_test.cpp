@@ -1,9 +1,13 @@
 // Kernel services: heap, handles, events, waits, threads, clock, locale, processes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,107 @@ TEST_F(VirtualClock, DatesRollOverLeapDaysAndYears) {
   EXPECT_EQ(t.wMonth, 1);
   EXPECT_EQ(t.wDay, 1);
   EXPECT_EQ(t.wDayOfWeek, 4);
+}
+
+// year, month, day, weekday (0 Sunday), hour, minute, second, milliseconds
+using Fields = std::array<WORD, 8>;
+Fields FieldsOf(const SYSTEMTIME& t) {
+  return {t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+// Every year of the device's calendar, a second on where it turns: dates past
+// 2038, before 1970 and before 1901 are where a 32-bit time_t breaks.
+TEST_F(VirtualClock, CalendarHoldsEveryYearOfTheDevice) {
+  struct Case {
+    const char* start;
+    DWORD sleep;
+    Fields local;
+  };
+  const Case cases[] = {
+      // start                 sleep   year mo  d wd  h   m   s   ms
+      {"1601-01-01 00:00:00", 0, {1601, 1, 1, 1, 0, 0, 0, 0}},
+      {"1965-06-15 12:00:00", 0, {1965, 6, 15, 2, 12, 0, 0, 0}},
+      {"1969-12-31 23:59:59", 1000, {1970, 1, 1, 4, 0, 0, 0, 0}},
+      {"2037-12-31 23:59:59", 1000, {2038, 1, 1, 5, 0, 0, 0, 0}},
+      {"2038-01-19 03:14:07", 0, {2038, 1, 19, 2, 3, 14, 7, 0}},
+      {"2038-01-19 03:14:07", 1000, {2038, 1, 19, 2, 3, 14, 8, 0}},  // 2^31 seconds after 1970
+      {"2040-02-28 23:59:59", 1000, {2040, 2, 29, 3, 0, 0, 0, 0}},
+      {"2040-06-01 10:00:00", 0, {2040, 6, 1, 5, 10, 0, 0, 0}},
+      {"2100-02-28 23:59:59", 1000, {2100, 3, 1, 1, 0, 0, 0, 0}},   // no leap day
+      {"2400-02-28 23:59:59", 1000, {2400, 2, 29, 2, 0, 0, 0, 0}},  // a leap day again
+      {"30827-12-31 23:59:58", 1999, {30827, 12, 31, 5, 23, 59, 59, 999}},
+  };
+  for (const Case& c : cases) {
+    vt::UseVirtualClock(false);
+    Start(c.start);
+    Sleep(c.sleep);
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    EXPECT_EQ(FieldsOf(t), c.local) << c.start << " + " << c.sleep << " ms";
+  }
+}
+
+// System time is local time less the host zone's offset on that day, also
+// where the day lies past 2038 or the result before 1601.
+TEST_F(VirtualClock, SystemTimeTakesTheHostZoneOfThatDay) {
+  struct Case {
+    const char* zone;
+    const char* start;
+    Fields utc;
+  };
+  const Case cases[] = {
+      // zone                     local start              year mo  d wd  h   m  s ms
+      {"EST5EDT,M3.2.0,M11.1.0", "2040-03-20 12:00:00", {2040, 3, 20, 2, 16, 0, 0, 0}},  // summer time
+      {"EST5EDT,M3.2.0,M11.1.0", "2040-01-20 12:00:00", {2040, 1, 20, 5, 17, 0, 0, 0}},
+      {"CET-1", "1601-01-01 00:30:00", {1600, 12, 31, 0, 23, 30, 0, 0}},
+  };
+  const char* saved = std::getenv("TZ");
+  const std::string savedZone = saved ? saved : "";
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    vt::UseVirtualClock(false);
+    Start(c.start);
+    SYSTEMTIME t{};
+    GetSystemTime(&t);
+    EXPECT_EQ(FieldsOf(t), c.utc) << c.zone << " " << c.start;
+  }
+  if (saved)
+    setenv("TZ", savedZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+TEST(ClockStart, TakesRealDaysOfTheDeviceCalendarOnly) {
+  struct Case {
+    const char* text;
+    std::optional<uint64_t> msSince1601;
+  };
+  const Case cases[] = {
+      // text                     ms since 1601, or refused
+      {"1601-01-01 00:00:00", 0},
+      {"1970-01-01 00:00:00", 11644473600000},
+      {"2038-01-19 03:14:08", 13791957248000},
+      {"2400-02-29 00:00:00", 25219036800000},
+      {"30827-12-31 23:59:59", 922314988799000},
+      {"2007-3-5 7:05:09", 12817551909000},
+      {"1600-12-31 23:59:59", std::nullopt},
+      {"30828-01-01 00:00:00", std::nullopt},
+      {"2100-02-29 00:00:00", std::nullopt},
+      {"2007-04-31 00:00:00", std::nullopt},
+      {"2007-13-01 00:00:00", std::nullopt},
+      {"2007-00-10 00:00:00", std::nullopt},
+      {"2007-03-15 24:00:00", std::nullopt},
+      {"2007-03-15 07:60:00", std::nullopt},
+      {"2007-03-15 07:05:60", std::nullopt},
+      {"2007-03-15 07:05:09 ", std::nullopt},
+      {"2007-03-15 007:05:09", std::nullopt},
+      {"+2007-03-15 07:05:09", std::nullopt},
+      {"2007-03-15", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vt::ParseClockStart(c.text), c.msSince1601) << '"' << c.text << '"';
 }
 
 TEST_F(DeviceTest, LocaleFollowsTheProfile) {

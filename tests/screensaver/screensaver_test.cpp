@@ -98,6 +98,33 @@ TEST_F(ScreenSaver, DrawsDateTimeOperatorAndSignalWithTheirFonts) {
   EXPECT_EQ(events_.back(), (Json{{"event", "exit"}, {"code", 0}}));
 }
 
+TEST_F(ScreenSaver, DrawsTheDateOfAnyYearOfTheDeviceClock) {
+  struct Case {
+    const char* clock;
+    const char* date;
+    const char* time;
+  };
+  const Case cases[] = {
+      /* clock                  date            time */
+      {"2040-06-01 10:00:00", "2040/06/01", "10:00.00"},
+      {"2038-01-19 03:14:08", "2038/01/19", "03:14.08"},
+      {"1965-06-15 12:00:00", "1965/06/15", "12:00.00"},
+      {"30827-12-31 23:59:59", "30827/12/31", "23:59.59"},
+  };
+  for (const Case& c : cases) {
+    vt::DeviceProfile profile = vt::Profile();
+    profile.clockStart = c.clock;
+    std::string error;
+    ASSERT_TRUE(vt::WriteProfile(dir_, profile, error)) << error;
+    RunResult r = Run("");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<Json> drawn = OfKind(events_, "draw-text");
+    ASSERT_EQ(drawn.size(), 4u) << r.out;
+    EXPECT_EQ(drawn[0]["text"].get<std::string>(), c.time) << c.clock;
+    EXPECT_EQ(drawn[1]["text"].get<std::string>(), c.date) << c.clock;
+  }
+}
+
 TEST_F(ScreenSaver, MissingPhoneValuesAndLongNames) {
   struct Case {
     std::optional<std::u16string> name;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "theme/xml_theme.h"
 #include "theme_fixture.h"
 
 namespace vt::test {
@@ -34,6 +35,8 @@ TEST_F(ThemeBitmapsTest, FitsBitmapsToTheScreen) {
       {240, 320, 33, 31, 0, 33, 31},
       {480, 640, 16, 16, 0, 32, 32},
       {480, 640, 32, 32, 1, 32, 32},
+      {240, 320, 1, 9, 1, 0, 0},  // halved to 0 x 4: no bitmap
+      {240, 320, 9, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     UseScreen(c.screenWidth, c.screenHeight);
@@ -129,6 +132,49 @@ TEST_F(ThemeBitmapsTest, LoadThemeBitmapReadsTheNamedSetWhateverTheThemeFolder) 
   EXPECT_EQ(slot, kept);
   LoadThemeBitmap(nullptr, u"cpu.bmp", nullptr, 0);  // no slot: nothing happens
   DeleteObject(slot);
+}
+
+// A VGA bitmap of one pixel's width or height halves to a side of 0 on a
+// low-resolution screen: it is no icon, in the block or in a slot, and the
+// slots keep what they held.
+TEST_F(ThemeBitmapsTest, VgaBitmapHalvedToNothingIsNoIcon) {
+  PutIcon("tall.bmp", 1, 9);
+  PutIcon("wide.bmp", 9, 1);
+  PutFile("\\Windows\\Vantalo\\default.xml",
+          "<Window><Row><View>"
+          "<Item class='battery_ac_icons'><image src='tall.bmp' vga='1'/></Item>"
+          "<Item class='memory_data' type='lefticon'><image src='wide.bmp' vga='1'/></Item>"
+          "<Item class='memory_program'><image src='tall.bmp' vga='1'/></Item>"
+          "<Item class='mobile_operator_homezone'><image src='wide.bmp' vga='1'/></Item>"
+          "</View></Row></Window>");
+  RegisterSlots();
+  HBITMAP held = CreateBitmap(3, 3, 1, 16, nullptr);
+  acSlot_ = held;
+  ThemeLayout* layout = nullptr;
+  int32_t bytes = 0;
+  LoadTheme(&layout, &bytes);
+  Keep(layout);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->rowCount, 1);
+  ASSERT_EQ(ViewAt(layout, 0, 0).itemCount, 2) << "both lefticon items are dropped";
+  for (int i = 0; i < 2; ++i) {
+    const ThemeItem& item = ItemAt(layout, 0, 0, i);
+    SCOPED_TRACE(item.itemClass);
+    EXPECT_EQ(item.kind, 6) << "a value text without its icon";
+    EXPECT_EQ(item.bitmap, nullptr);
+    EXPECT_EQ(item.flags & FlagSharedBitmap, 0u);
+    EXPECT_EQ(item.iconWidth, 0);
+    EXPECT_EQ(item.iconHeight, 0);
+  }
+  EXPECT_EQ(ItemAt(layout, 0, 0, 0).itemClass, 8);
+  EXPECT_EQ(ItemAt(layout, 0, 0, 1).itemClass, 4);
+  EXPECT_EQ(acSlot_, held);
+  EXPECT_EQ(BitmapSize(held).cx, 3) << "the slot's bitmap is still alive";
+  EXPECT_EQ(homeSlot_, nullptr);
+
+  LoadThemeBitmap(&acSlot_, u"tall.bmp", nullptr, 1);
+  EXPECT_EQ(acSlot_, held);
+  DeleteObject(held);
 }
 
 TEST_F(ThemeBitmapsTest, ComposeOnBackgroundLeavesOutTheKeyColour) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt {
@@ -26,6 +27,12 @@ struct DeviceProfile {
   OmapProfile omap;
   std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SS"
 };
+
+// A clock start as local time in milliseconds since 1601: "YYYY-MM-DD
+// HH:MM:SS" with a year of four or five digits from 1601 to 30827 (the
+// device's calendar) and the other fields of one or two; none for any other
+// text or a day that does not exist.
+std::optional<uint64_t> ParseClockStart(std::string_view text);
 
 // Reads DIR/device.json into a profile; missing fields keep their defaults.
 // Profile values are derived as the device does: dpi 192 and a scaled work

@@ -43,6 +43,7 @@ TEST_F(CallTimesCli, SavingTakesTheLastResetDayFromTheClock) {
       {"2007-03-01 10:00:00", "0", "dword:1e1e0420"},
       {"2007-03-01 05:00:00", "8", "dword:1e1e7028"},  // last reset 28 February
       {"2008-03-01 05:00:00", "8", "dword:1e1e7428"},  // 29 February in a leap year
+      {"2040-03-01 05:00:00", "8", "dword:1e1e7428"},  // past 2038
   };
   for (const Case& c : cases) {
     RemoveTree(dir_);

@@ -117,6 +117,14 @@ TEST_F(Init, UpdateKeepsWhatIsNotGivenAndDerivesFromANewScreen) {
   EXPECT_FALSE(Exists("Windows/VTScreenSaver.exe"));
 }
 
+TEST_F(Init, ClockTakesAnyDayOfTheDeviceCalendar) {
+  for (const char* clock : {"1601-01-01 00:00:00", "2040-02-29 12:00:00", "30827-12-31 23:59:59"}) {
+    RunResult r = RunInit({"--clock", clock});
+    ASSERT_EQ(r.exitCode, 0) << clock << ": " << r.err;
+    EXPECT_EQ(Profile().clockStart.value_or(""), clock);
+  }
+}
+
 TEST_F(Init, NeverOverwritesExistingFilesOrRegistryValues) {
   ASSERT_EQ(RunInit({}).exitCode, 0);
   fs::path icon = *fs::directory_iterator(dir_ + "/fs/Windows/Vantalo/default");
@@ -139,7 +147,8 @@ TEST_F(Init, BadUsageExitsTwoWithOneLine) {
       {"--screen", "240"},          {"--screen", "0x320"},      {"--screen", "240x320x1"},
       {"--phone", "--no-phone"},    {"--omap", "--no-omap"},    {"--lang", "german"},      {"--lang", "0409"},
       {"--lang", "-1"},            {"--lang", "0x10000"},
-      {"--clock", "2007-02-30 00:00:00"}, {"--clock", "07:05"}, {"--dpi", "0"},
+      {"--clock", "2007-02-30 00:00:00"}, {"--clock", "2100-02-29 00:00:00"}, {"--clock", "30828-01-01 00:00:00"},
+      {"--clock", "1600-12-31 23:59:59"}, {"--clock", "07:05"}, {"--dpi", "0"},
       {"--codepage", "x"},          {"--frobnicate"},
   };
   for (const auto& args : cases) {

@@ -1,0 +1,30 @@
+// The host's clock and zone through glibc's 64-bit time interface. On the
+// 32-bit builds time_t ends in 2038 (and starts in 1901) unless these two are
+// set before any header; they change the types of this file only, whose
+// interface carries plain 64-bit integers. std::chrono::system_clock is no
+// way round it: the library behind it was built with the 32-bit time_t.
+#define _FILE_OFFSET_BITS 64
+#define _TIME_BITS 64
+
+#include "kernel/host_clock.h"
+
+#include <time.h>
+
+static_assert(sizeof(time_t) == 8, "the host clock needs the 64-bit time interface");
+
+namespace vt {
+
+int64_t HostUtcMs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+int64_t HostUtcOffsetSeconds(int64_t unixSeconds) {
+  const time_t at = static_cast<time_t>(unixSeconds);
+  tm local{};
+  if (!localtime_r(&at, &local)) return 0;  // a year past what tm holds: taken as UTC
+  return local.tm_gmtoff;
+}
+
+}  // namespace vt
