@@ -1,10 +1,7 @@
-// The host's clock and zone through glibc's 64-bit time interface. On the
-// 32-bit builds time_t ends in 2038 (and starts in 1901) unless these two are
-// set before any header; they change the types of this file only, whose
-// interface carries plain 64-bit integers. std::chrono::system_clock is no
-// way round it: the library behind it was built with the 32-bit time_t.
-#define _FILE_OFFSET_BITS 64
-#define _TIME_BITS 64
+// The host's clock and zone through glibc's 64-bit time interface, which the
+// platform is built with (platform/CMakeLists.txt); the interface carries
+// plain 64-bit integers. std::chrono::system_clock is no way round a 32-bit
+// time_t: the library behind it was built with one.
 
 #include "kernel/host_clock.h"
 

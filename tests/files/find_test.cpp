@@ -1,5 +1,9 @@
 // Finding files: patterns, order, attributes, the end of a search.
+#include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "device_fixture.h"
 #include "vt/files.h"
@@ -76,6 +80,33 @@ TEST_F(FindFilesTest, EntryData) {
   EXPECT_FALSE(FindNextFileW(find, &data));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(FindClose(find));
+}
+
+// A host file may carry any date; one past 2038 or before 1970 is still found,
+// with its own write time.
+TEST_F(FindFilesTest, FilesDatedPast2038OrBefore1970AreFound) {
+  // host touch date         FILETIME (100 ns since 1601)
+  const struct {
+    const char* touch;
+    uint64_t fileTime;
+  } cases[] = {
+      {"2040-06-01 10:00:00 UTC", 138666312000000000ull},
+      {"1965-06-15 12:00:00 UTC", 115010064000000000ull},
+  };
+  for (const auto& c : cases) {
+    PutFile("\\Dated\\file", "x");
+    const std::string host = HostPath("\\Dated\\file");
+    const std::string touch = "touch -d '" + std::string(c.touch) + "' '" + host + "'";
+    ASSERT_EQ(std::system(touch.c_str()), 0) << touch;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(u"\\Dated\\*", &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << c.touch << ": error " << GetLastError();
+    EXPECT_EQ(std::u16string(data.cFileName), u"file");
+    const uint64_t written = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    EXPECT_EQ(written, c.fileTime) << c.touch;
+    EXPECT_TRUE(FindClose(find));
+    EXPECT_NE(GetFileAttributesW(u"\\Dated\\file"), INVALID_FILE_ATTRIBUTES) << c.touch;
+  }
 }
 
 }  // namespace
