@@ -95,12 +95,28 @@ std::string KnownWords(std::string_view text, const std::vector<const char*>& wo
   return list;
 }
 
-std::string Quoted(std::string_view text) {
+// A text of the file as a finding shows it: on its one line (a control
+// character, as a value may hold through a reference, shows as \xHH) and cut
+// at a character boundary when long.
+std::string Shown(std::string_view text) {
   constexpr size_t kShown = 60;
-  std::string shown(text.substr(0, kShown));
-  if (text.size() > kShown) shown += "...";
-  return "'" + shown + "'";
+  size_t cut = std::min(text.size(), kShown);
+  while (cut > 0 && cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string shown;
+  for (const char c : text.substr(0, cut)) {
+    if (static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) {
+      shown += c;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(c)));
+    shown += escape;
+  }
+  if (cut < text.size()) shown += "...";
+  return shown;
 }
+
+std::string Quoted(std::string_view text) { return "'" + Shown(text) + "'"; }
 
 class Checker {
  public:
@@ -270,7 +286,7 @@ class ThemeWalk {
       case NumberText::Number: return;
       case NumberText::Zero:
         if (!fallback.empty() && fallback != "0")
-          out_.Warn(element, std::string(name) + "=\"" + a.value() + "\" cannot set 0: " + fallback + " is used");
+          out_.Warn(element, std::string(name) + "=\"" + Shown(a.value()) + "\" cannot set 0: " + fallback + " is used");
         return;
       case NumberText::NotANumber:
         out_.Warn(element, std::string(name) + "=" + Quoted(a.value()) + " is not a number: " +

@@ -204,6 +204,16 @@ TEST_F(ThemeCheckCliTest, AnXmlFaultIsNamedAtItsLineAndColumn) {
   }
 }
 
+TEST_F(ThemeCheckCliTest, AValueWithALineBreakIsShownOnItsFindingsLine) {
+  RunResult r = Check(Theme("<Window imagesrc='Icons'><Row><View><Item class='cpu&#10;speed'/>"
+                            "<Item class='cpuspeed'><label toggleBoldFont='&#9;0'/></Item></View></Row></Window>"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_NE(lines[0].find("class='cpu\\x0Aspeed' matches no class"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("toggleBoldFont=\"\\x090\" cannot set 0"), std::string::npos) << lines[1];
+}
+
 TEST_F(ThemeCheckCliTest, AFileTooLargeOrMissingIsRefused) {
   std::string large = "<Window>";
   large.append(9u << 20, ' ');
