@@ -1,6 +1,7 @@
 #include "theme/theme_keywords.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -18,9 +19,17 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
   return 0;
 }
 
+// The class keywords by code, measured once; empty for codes without one.
+constexpr auto kClassKeywords = [] {
+  std::array<std::string_view, kItemClassCount> keywords{};
+  for (int32_t code = 0; code < kItemClassCount; ++code)
+    if (kClassDefaults[code].keyword) keywords[code] = kClassDefaults[code].keyword;
+  return keywords;
+}();
+
 int32_t ClassCode(std::string_view text) {
   for (int32_t code = 0; code < kItemClassCount; ++code)
-    if (kClassDefaults[code].keyword && KeywordEquals(text, kClassDefaults[code].keyword)) return code;
+    if (!kClassKeywords[code].empty() && KeywordEquals(text, kClassKeywords[code])) return code;
   return ClassUnknown;
 }
 
