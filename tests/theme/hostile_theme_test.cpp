@@ -68,6 +68,13 @@ TEST_F(HostileThemeTest, FixturesAreRefusedForTheBuiltInTheme) {
       {"unterminated_value.xml", ThemeXmlStatus::NotWellFormed},
       {"not_xml.xml", ThemeXmlStatus::NotWellFormed},
       {"empty.xml", ThemeXmlStatus::NotWellFormed},
+      {"duplicate_attribute.xml", ThemeXmlStatus::NotWellFormed},
+      {"undeclared_entity.xml", ThemeXmlStatus::NotWellFormed},
+      {"second_root.xml", ThemeXmlStatus::NotWellFormed},
+      {"malformed_declaration.xml", ThemeXmlStatus::NotWellFormed},
+      {"control_character.xml", ThemeXmlStatus::NotWellFormed},
+      {"comment_double_dash.xml", ThemeXmlStatus::NotWellFormed},
+      {"other_encoding.xml", ThemeXmlStatus::Encoding},
       {"wrong_root.xml", ThemeXmlStatus::Ok},  // well-formed, but no theme
   };
   for (const Case& c : cases) {
@@ -77,8 +84,10 @@ TEST_F(HostileThemeTest, FixturesAreRefusedForTheBuiltInTheme) {
     PutFile("\\Windows\\Vantalo\\default.xml", bytes);
     EXPECT_TRUE(IsBuiltIn(LoadDefaultFile())) << c.file;
   }
-  PutFile("\\Windows\\Vantalo\\default.xml", Fixture("valid_one_row.xml"));
-  EXPECT_FALSE(IsBuiltIn(LoadDefaultFile())) << "the valid seed is a theme of its own";
+  for (const char* valid : {"valid_one_row.xml", "well_formed_markup.xml"}) {
+    PutFile("\\Windows\\Vantalo\\default.xml", Fixture(valid));
+    EXPECT_FALSE(IsBuiltIn(LoadDefaultFile())) << valid << " is a theme of its own";
+  }
 }
 
 TEST_F(HostileThemeTest, GeneratedAttacksAreRefused) {
