@@ -10,6 +10,7 @@
 #include <sstream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "theme/theme_xml_check.h"
 #include "theme_check.h"
@@ -24,8 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream findings(out.str());
   size_t lines = 0, errors = 0;
   for (std::string line; std::getline(findings, line); ++lines) {
+    // fuzz.xml:LINE:COLUMN: KIND: TEXT, where TEXT may quote anything of the file.
+    size_t at = std::string_view("fuzz.xml:").size();
     if (line.rfind("fuzz.xml:", 0) != 0) std::abort();
-    if (line.find(": error: ") != std::string::npos) ++errors;
+    for (int number = 0; number < 2; ++number) {
+      const size_t end = line.find_first_not_of("0123456789", at);
+      if (end == at || end == std::string::npos || line[end] != ':') std::abort();
+      at = end + 1;
+    }
+    const std::string_view kind = std::string_view(line).substr(at);
+    if (kind.rfind(" error: ", 0) == 0) ++errors;
+    else if (kind.rfind(" warning: ", 0) != 0) std::abort();
   }
   if (usable != (errors == 0)) std::abort();
   if (!CheckThemeXml(bytes) && (usable || lines != 1)) std::abort();
