@@ -667,7 +667,8 @@ std::string XmlCheckMessage(const ThemeXmlCheck& check, std::span<const uint8_t>
              "UTF-16): save it as UTF-8";
     case ThemeXmlStatus::Encoding:
       return "the XML declaration names the encoding " + Quoted(DeclarationValue(bytes, "encoding")) +
-             ", but a theme is read as UTF-8: save it as UTF-8 and declare encoding=\"UTF-8\" or no encoding";
+             ", but a theme is read as UTF-8 (only a file of plain ASCII may name another 8-bit encoding): save it "
+             "as UTF-8 and declare encoding=\"UTF-8\" or no encoding";
     case ThemeXmlStatus::Version:
       return "the XML declaration names version " + Quoted(DeclarationValue(bytes, "version")) +
              ": a theme is XML 1.0, write version=\"1.0\"";

@@ -11,6 +11,7 @@ namespace {
 
 struct Gate {
   XML_Parser parser;
+  std::span<const uint8_t> bytes;
   ThemeXmlCheck result;
   bool rootOpened = false;
   bool rootClosed = false;
@@ -46,14 +47,24 @@ void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
   if (gate.result.status == ThemeXmlStatus::Ok) Stop(gate, ThemeXmlStatus::Doctype);
 }
 
-bool IsUtf8Name(std::string_view name) {
-  constexpr std::string_view kUtf8 = "utf-8";
-  if (name.size() != kUtf8.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
+// Whether an encoding name starts with `prefix`, given in lower case.
+bool NameStartsWith(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
     const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-    if (c != kUtf8[i]) return false;
+    if (c != prefix[i]) return false;
   }
   return true;
+}
+
+// A declared encoding that reads the file as UTF-8 does: UTF-8 itself, or,
+// for a file of plain ASCII, any encoding of 8-bit units (US-ASCII,
+// ISO-8859-1, windows-1252, ...), which the device's parser reads alike.
+bool ReadsAsUtf8(std::string_view encoding, std::span<const uint8_t> bytes) {
+  if (encoding.size() == 5 && NameStartsWith(encoding, "utf-8")) return true;
+  for (std::string_view wide : {"utf-16", "utf-32", "ucs-2", "ucs-4", "iso-10646-ucs"})
+    if (NameStartsWith(encoding, wide)) return false;
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; });
 }
 
 // VersionNum of XML 1.0: "1." and digits.
@@ -63,13 +74,13 @@ bool IsXml1Version(std::string_view version) {
 }
 
 // Expat checks the declaration's form; what it names is ours to check. The
-// parser reads every file as UTF-8, so a declaration of another encoding
-// would be read against its word.
+// parser reads every file as UTF-8, so a declared encoding that reads the
+// bytes otherwise would give another text than the device's parser reads.
 void XMLCALL OnXmlDeclaration(void* data, const XML_Char* version, const XML_Char* encoding, int) {
   Gate& gate = *static_cast<Gate*>(data);
   if (gate.result.status != ThemeXmlStatus::Ok) return;
   if (version && !IsXml1Version(version)) return Stop(gate, ThemeXmlStatus::Version);
-  if (encoding && !IsUtf8Name(encoding)) Stop(gate, ThemeXmlStatus::Encoding);
+  if (encoding && !ReadsAsUtf8(encoding, gate.bytes)) Stop(gate, ThemeXmlStatus::Encoding);
 }
 
 // Expat takes a file that starts as UTF-16 does (a byte-order mark, or a NUL
@@ -132,7 +143,7 @@ ThemeXmlCheck CheckThemeXml(std::span<const uint8_t> bytes) {
     result.xmlError = XML_ERROR_NO_MEMORY;
     return result;
   }
-  Gate gate{parser.get(), {}};
+  Gate gate{parser.get(), bytes, {}};
   XML_SetUserData(gate.parser, &gate);
   XML_SetElementHandler(gate.parser, OnStartElement, OnEndElement);
   XML_SetStartDoctypeDeclHandler(gate.parser, OnDoctype);

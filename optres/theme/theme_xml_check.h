@@ -21,7 +21,7 @@ enum class ThemeXmlStatus {
   Ok,
   TooLarge,           // more than kMaxThemeFileBytes
   NotUtf8,            // invalid UTF-8, a NUL byte, or another encoding such as UTF-16
-  Encoding,           // the XML declaration names an encoding other than UTF-8
+  Encoding,           // the XML declaration names an encoding that reads the file otherwise than UTF-8
   Version,            // the XML declaration names no XML 1.x version
   TooDeep,            // elements nested deeper than kMaxThemeDepth
   TooManyAttributes,  // an element with more than kMaxThemeAttributes

@@ -189,7 +189,7 @@ TEST_F(ThemeCheckCliTest, AnXmlFaultIsNamedAtItsLineAndColumn) {
       {"\n<?xml version='1.0'?><Window/>", "2:1", "must be the very first thing in the file"},
       {"<?XML version='1.0'?><Window/>", "1:1", "may not be named 'XML'"},
       {"<?xml version='1.0' standalone='YES'?><Window/>", "1:33", "the XML declaration is malformed"},
-      {"<?xml version='1.0' encoding='ISO-8859-1'?><Window/>", "1:1", "names the encoding 'ISO-8859-1'"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><Window a='\xC3\xA9'/>", "1:1", "names the encoding 'ISO-8859-1'"},
       {"<Window>\n  <Row>\n", "3:1", "2 elements still open"},
       {"", "1:1", "no root element"},
   };

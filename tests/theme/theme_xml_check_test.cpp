@@ -90,8 +90,9 @@ TEST_F(ThemeXmlCheckTest, DocumentsThatAreNotWellFormedGiveTheBuiltInTheme) {
       {"<?XML", "<?XML version='1.0'?>" + Theme(), NotWellFormed},
       {"<?xmL", "<?xmL version='1.0'?>" + Theme(), NotWellFormed},
       {"version 2.0", "<?xml version='2.0'?>" + Theme(), Version},
-      {"an encoding other than UTF-8", "<?xml version='1.0' encoding='UTF-16'?>" + Theme(), Encoding},
-      {"ISO-8859-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>" + Theme(), Encoding},
+      {"UTF-16 declared in 8-bit text", "<?xml version='1.0' encoding='UTF-16'?>" + Theme(), Encoding},
+      {"ISO-8859-1 declared over UTF-8 text", "<?xml version='1.0' encoding='ISO-8859-1'?>" +
+       Theme(" imagesrc='caf\xC3\xA9'"), Encoding},
       {"a mismatched end tag", "<Window><Row></View></Window>", NotWellFormed},
       {"an unclosed root", "<Window>" + std::string(kRow), NotWellFormed},
       {"an unquoted attribute value", Theme(" vga=1"), NotWellFormed},
@@ -116,6 +117,8 @@ TEST_F(ThemeXmlCheckTest, WellFormedDocumentsStillLoad) {
       "<?xml version='1.0' encoding='utf-8' standalone='yes'?>" + Theme(),
       "<?xml version='1.0' standalone='no'?>" + Theme(),
       "<?xml version='1.1'?>" + Theme(),
+      "<?xml version='1.0' encoding='ISO-8859-1'?>" + Theme(),  // plain ASCII reads alike
+      "<?xml version='1.0' encoding='windows-1252'?>" + Theme(),
       "\xEF\xBB\xBF<?xml version='1.0'?>" + Theme(),
       "\xEF\xBB\xBF" + Theme(),
       "\n\t " + Theme() + " \r\n\n",
