@@ -129,6 +129,8 @@ TEST_F(ThemeCheckCliTest, EachForgivenFaultIsReportedAtItsLine) {
   }
 }
 
+// A theme the device would not use, with the line (and where it says, the
+// column) of the fault in an author's words.
 TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
   std::string nested = "<Window>";
   for (int i = 0; i < 300; ++i) nested += "<a>";
@@ -137,43 +139,20 @@ TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
   attributes += "/></Window>";
   struct Case {
     std::string xml;
-    int line;
+    const char* at;  // line, or line:column
     const char* says;
   };
   const Case cases[] = {
-      // theme                                                       line  the error names
-      {"<Window>\n<Row>\n</View>\n</Window>", 3, "</View> does not match"},
-      {"<!DOCTYPE Window>\n<Window/>", 1, "DOCTYPE"},
-      {std::string("\xFF\xFE<\0W\0", 6), 1, "not UTF-8"},
-      {"<Window>\n<Row><View><Item class=\"cpu\xE9\"/></View></Row></Window>", 2, "not UTF-8"},
-      {nested, 1, "nested more than"},
-      {attributes, 2, "more than 256 attributes"},
-      {"<Window>\n\n<Row imagesrc=\"" + std::string(20000, 'x') + "\"/></Window>", 3, "longer than 16384 bytes"},
-      {"<Theme>\n</Theme>", 1, "the root element is <Theme>, not <Window>"},
-      {"<!-- a comment that never ends", 1, "never ends"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.says);
-    RunResult r = Check(Theme(c.xml));
-    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    const std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + std::to_string(c.line) + ":", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(": error: "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("built-in theme"), std::string::npos) << lines[0];
-  }
-}
-
-// XML that the device's parser refuses: the line and column of the fault, in words.
-TEST_F(ThemeCheckCliTest, AnXmlFaultIsNamedAtItsLineAndColumn) {
-  struct Case {
-    std::string xml;
-    const char* at;  // line:column
-    const char* says;
-  };
-  const Case cases[] = {
-      // theme                                                            at     the error says
+      // theme                                                       at    the error names
+      {"<Window>\n<Row>\n</View>\n</Window>", "3", "</View> does not match"},
+      {"<!DOCTYPE Window>\n<Window/>", "1", "DOCTYPE"},
+      {std::string("\xFF\xFE<\0W\0", 6), "1", "not UTF-8"},
+      {"<Window>\n<Row><View><Item class=\"cpu\xE9\"/></View></Row></Window>", "2", "not UTF-8"},
+      {nested, "1", "nested more than"},
+      {attributes, "2", "more than 256 attributes"},
+      {"<Window>\n\n<Row imagesrc=\"" + std::string(20000, 'x') + "\"/></Window>", "3", "longer than 16384 bytes"},
+      {"<Theme>\n</Theme>", "1", "the root element is <Theme>, not <Window>"},
+      {"<!-- a comment that never ends", "1", "never ends"},
       {"<Window>\n  <Row a='1' a='2'/>\n</Window>", "2:14", "attribute 'a' is given twice"},
       {"<Window>\n  a & b\n</Window>", "2:5", "'&' is no reference"},
       {"<Window>\n  &#X58;\n</Window>", "2:3", "'&#X58' is no reference"},
@@ -199,8 +178,10 @@ TEST_F(ThemeCheckCliTest, AnXmlFaultIsNamedAtItsLineAndColumn) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + c.at + ": error: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + c.at + ":", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(": error: "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("built-in theme"), std::string::npos) << lines[0];
   }
 }
 
