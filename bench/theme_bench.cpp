@@ -1,18 +1,22 @@
 // LoadTheme on the built-in theme, the sample themes and generated themes of
-// 1x, 4x and 16x a 200-item theme, each beside its floor: pugixml alone
-// parsing the same file and SHLoadDIBitmap alone loading each bitmap file the
-// theme names once. The generated themes are also measured paired: the total
-// and its floors in turn within every iteration, beside a reference that adds
-// to the floor what any loader reading pugixml's tree pays, one read of every
-// element's name and every attribute's name and value through its interface.
-// What the total spends above that reference is the loader's own work, the
-// scan before the parse and the icon copies.
+// 1x, 4x and 16x a 200-item theme, each beside its floor: Expat alone reading
+// the same file with no handlers, the conforming parser the loader checks
+// every file with, and SHLoadDIBitmap alone loading each bitmap file the theme
+// names once. The generated themes are also measured paired: the total and
+// its floors in turn within every iteration, beside a reference that adds to
+// the floor what the loader's tree costs, pugixml parsing the file and one
+// read of every element's name and every attribute's name and value through
+// its interface. What the total spends above that reference is the loader's
+// own work: the check's handlers, the block and the icon copies.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <expat.h>
 #include <pugixml.hpp>
 
 #include "bench_device.h"
@@ -42,10 +46,14 @@ bool LoadOnce(const BenchTheme& theme, ThemeLayout*& layout, int32_t& bytes) {
   return layout && builtIn == theme.file.empty();
 }
 
+// The file read whole and parsed by Expat with no handlers.
 bool ParseOnce(const std::string& path) {
-  pugi::xml_document document;
-  const bool parsed = static_cast<bool>(document.load_file(path.c_str()));
-  benchmark::DoNotOptimize(document.first_child());
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  if (!parser) return false;
+  const bool parsed = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(parser);
   return parsed;
 }
 
@@ -105,7 +113,7 @@ void ParseFloor(benchmark::State& state, const BenchTheme& theme) {
   UseTheme(theme);
   const std::string path = HostPath(vt::ToUtf8(theme.file));
   for (auto _ : state)
-    if (!ParseOnce(path)) state.SkipWithError("pugixml refused the theme");
+    if (!ParseOnce(path)) state.SkipWithError("Expat refused the theme");
   Describe(state, theme.items, theme.input);
 }
 
@@ -155,7 +163,7 @@ void LoadThemePaired(benchmark::State& state, const BenchTheme& theme) {
   state.counters["paired_total"] = benchmark::Counter(total, perIteration);
   state.counters["paired_floor_parse"] = benchmark::Counter(parse, perIteration);
   state.counters["paired_floor_bitmaps"] = benchmark::Counter(bitmaps, perIteration);
-  state.counters["paired_alt_floor-and-tree-read"] = benchmark::Counter(treeRead + bitmaps, perIteration);
+  state.counters["paired_alt_floor-and-tree-read"] = benchmark::Counter(parse + treeRead + bitmaps, perIteration);
   Describe(state, theme.items, theme.input);
 }
 

@@ -1,6 +1,7 @@
 // The theme loader on arbitrary bytes: they become the default theme file,
-// LoadTheme builds a block (from them, else the built-in theme), and a copy of
-// the block goes through the host's adaptation exports. Seeds: tests/malformed/theme/.
+// LoadTheme builds a block (from them, else the built-in theme: always when
+// the XML check refuses them), and a copy of the block goes through the host's
+// adaptation exports. Seeds: tests/malformed/theme/.
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "theme/row_layout.h"
 #include "theme/theme_state.h"
+#include "theme/theme_xml_check.h"
 #include "theme/xml_theme.h"
 #include "vt/device.h"
 #include "vt/windows.h"
@@ -96,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t bytes = 0;
   LoadTheme(&layout, &bytes);
   if (!layout || bytes < static_cast<int32_t>(sizeof(ThemeLayout))) std::abort();
+  if (!CheckThemeXml({data, size}) && layout->reserved != 240) std::abort();  // a refused file made a theme
 
   std::vector<uint64_t> storage(static_cast<size_t>(bytes) / 8 + 1);
   auto* copy = reinterpret_cast<ThemeLayout*>(storage.data());

@@ -7,15 +7,15 @@
 // this machine; names inside them match without regard to letter case, as on
 // the device.
 //
-// The file's limits and keywords are the loader's own (its scan of the bytes,
-// its keyword tables and per-class defaults), so the verdict is the device's.
+// The file's limits and keywords are the loader's own (its XML check of the
+// bytes, its keyword tables and per-class defaults), so the verdict is the device's.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command.h"
-#include "theme/theme_file_scan.h"
+#include "theme/theme_xml_check.h"
 #include "theme_adapt.h"
 #include "theme_check.h"
 

@@ -3,6 +3,9 @@
 #include "theme_check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include <expat.h>
 #include <pugixml.hpp>
 
-#include "theme/theme_file_scan.h"
 #include "theme/theme_keywords.h"
 #include "theme/theme_state.h"
+#include "theme/theme_xml_check.h"
 #include "vt/device.h"
 #include "vt/draw_log.h"
 #include "vt/windows.h"
@@ -91,12 +95,28 @@ std::string KnownWords(std::string_view text, const std::vector<const char*>& wo
   return list;
 }
 
-std::string Quoted(std::string_view text) {
+// A text of the file as a finding shows it: on its one line (a control
+// character, as a value may hold through a reference, shows as \xHH) and cut
+// at a character boundary when long.
+std::string Shown(std::string_view text) {
   constexpr size_t kShown = 60;
-  std::string shown(text.substr(0, kShown));
-  if (text.size() > kShown) shown += "...";
-  return "'" + shown + "'";
+  size_t cut = std::min(text.size(), kShown);
+  while (cut > 0 && cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string shown;
+  for (const char c : text.substr(0, cut)) {
+    if (static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) {
+      shown += c;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(c)));
+    shown += escape;
+  }
+  if (cut < text.size()) shown += "...";
+  return shown;
 }
+
+std::string Quoted(std::string_view text) { return "'" + Shown(text) + "'"; }
 
 class Checker {
  public:
@@ -266,7 +286,7 @@ class ThemeWalk {
       case NumberText::Number: return;
       case NumberText::Zero:
         if (!fallback.empty() && fallback != "0")
-          out_.Warn(element, std::string(name) + "=\"" + a.value() + "\" cannot set 0: " + fallback + " is used");
+          out_.Warn(element, std::string(name) + "=\"" + Shown(a.value()) + "\" cannot set 0: " + fallback + " is used");
         return;
       case NumberText::NotANumber:
         out_.Warn(element, std::string(name) + "=" + Quoted(a.value()) + " is not a number: " +
@@ -498,26 +518,184 @@ class ThemeWalk {
 
 // ---- the file as a whole -------------------------------------------------------------
 
-std::string ScanMessage(ThemeScanStatus status) {
-  switch (status) {
-    case ThemeScanStatus::NotUtf8:
+// ---- the file's XML, in an author's words --------------------------------------------
+
+bool FoldedEquals(std::span<const uint8_t> bytes, size_t at, std::string_view lower) {
+  if (bytes.size() - std::min(at, bytes.size()) < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i)
+    if (std::tolower(bytes[at + i]) != lower[i]) return false;
+  return true;
+}
+
+bool EndsBefore(std::span<const uint8_t> bytes, size_t at, std::string_view text) {
+  return at >= text.size() && at <= bytes.size() &&
+         std::equal(text.begin(), text.end(), bytes.begin() + static_cast<ptrdiff_t>(at - text.size()));
+}
+
+std::string Text(std::span<const uint8_t> bytes, size_t from, size_t to) {
+  to = std::min(to, bytes.size());
+  from = std::min(from, to);
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
+}
+
+// The bytes from `at` up to the first that stops a name or a reference.
+std::string WordAt(std::span<const uint8_t> bytes, size_t at) {
+  size_t end = at;
+  while (end < bytes.size() && end - at < 64 && !std::strchr(" \t\r\n=;<>\"'/", bytes[end])) ++end;
+  return Text(bytes, at, end);
+}
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+// The value of a pseudo-attribute of the XML declaration at the file's start.
+std::string DeclarationValue(std::span<const uint8_t> bytes, std::string_view name) {
+  const std::string head = Text(bytes, 0, 256);
+  const size_t at = head.find(name);
+  if (at == std::string::npos) return "";
+  const size_t open = head.find_first_of("\"'", at);
+  if (open == std::string::npos) return "";
+  const size_t close = head.find(head[open], open + 1);
+  return close == std::string::npos ? "" : head.substr(open + 1, close - open - 1);
+}
+
+constexpr const char* kBeforeRoot =
+    "only the XML declaration, comments, processing instructions and blanks may come before the root element "
+    "<Window>: remove this";
+constexpr const char* kAfterRoot =
+    "only comments, processing instructions and blanks may follow the end of the root element: remove this "
+    "(a second root element, text, a reference or a CDATA section)";
+
+// A fault as the author reads it, and the byte it begins at.
+struct XmlFinding {
+  size_t at;
+  std::string text;
+};
+
+// What stands at `at` where Expat found no token it can take.
+XmlFinding InvalidToken(std::span<const uint8_t> bytes, size_t at, ThemeXmlPlace place) {
+  const Utf8Sequence here = Utf8SequenceAt(bytes, at);
+  const char32_t c = here.length ? here.codePoint : 0;
+  if (here.length && c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+    return {at, "the control character " + CodePointName(c) +
+           " is not allowed in XML, not even as a character reference: remove it"};
+  if (c == 0xFFFE || c == 0xFFFF) return {at, CodePointName(c) + " is not a character XML allows: remove it"};
+  if (c == '>' && EndsBefore(bytes, at, "]]")) return {at - 2, "']]>' may not appear in text: write ']]&gt;'"};
+  if (EndsBefore(bytes, at, "--"))
+    return {at - 2, "'--' may not appear inside a comment, and a comment ends with '-->', not '--->': change its text"};
+  // A reference that does not parse, from its '&'.
+  for (size_t from = at; from > 0 && at - from < 64;) {
+    const uint8_t b = bytes[--from];
+    if (b == '&')
+      return {from, Quoted(WordAt(bytes, from)) +
+                        " is no reference: '&' starts one such as &amp; &lt; &gt; &quot; &apos; or &#233; and "
+                        "&#xE9; (with a small x); write &amp; for a '&' of its own"};
+    if (std::strchr(" \t\r\n;<>\"'", b)) break;
+  }
+  if (at >= 5 && EndsBefore(bytes, at - 3, "<?") && FoldedEquals(bytes, at - 3, "xml"))
+    return {at - 5, "a processing instruction may not be named " + Quoted(Text(bytes, at - 3, at)) +
+                        ": the XML declaration is written '<?xml' in lower case, at the very start of the file"};
+  if (c == '<') {
+    // In a value when a quote and then a tag's '<' come before any '>' back.
+    bool quoted = false;
+    for (size_t from = at; from-- > 0 && bytes[from] != '>';) {
+      quoted = quoted || bytes[from] == '"' || bytes[from] == '\'';
+      if (bytes[from] == '<') {
+        if (quoted) return {at, "'<' is not allowed in an attribute value: write &lt;"};
+        break;
+      }
+    }
+  }
+  if (place == ThemeXmlPlace::BeforeRoot) return {at, kBeforeRoot};
+  if (place == ThemeXmlPlace::AfterRoot) return {at, kAfterRoot};
+  if (c == '<') return {at, "'<' is not allowed here: write &lt; for a '<' of the text"};
+  return {at, "XML does not allow this here (a name, '=', a quote or a '>' of a tag may be missing or wrong)"};
+}
+
+// Expat's own finding in an author's words.
+std::string ExpatMessage(const ThemeXmlCheck& check, std::span<const uint8_t> bytes) {
+  const size_t at = check.offset;
+  switch (check.xmlError) {
+    case XML_ERROR_NO_MEMORY: return "there is not enough memory to read the file";
+    case XML_ERROR_SYNTAX:
+      if (check.place == ThemeXmlPlace::BeforeRoot) return kBeforeRoot;
+      if (check.place == ThemeXmlPlace::AfterRoot) return kAfterRoot;
+      return "XML does not allow this markup here";
+    case XML_ERROR_NO_ELEMENTS:
+      if (check.openElements == 0) return "the file has no root element: a theme is one <Window> element";
+      return "the file ends with " + std::to_string(check.openElements) +
+             (check.openElements == 1 ? " element" : " elements") +
+             " still open: an end tag such as </Window> is missing";
+    case XML_ERROR_UNCLOSED_TOKEN:
+      return "the tag, comment or other markup that starts here never ends: a '>' or a closing quote is missing";
+    case XML_ERROR_PARTIAL_CHAR: return "the file ends inside a UTF-8 character";
+    case XML_ERROR_TAG_MISMATCH:
+      return "the end tag </" + WordAt(bytes, at) +
+             "> does not match the element it closes: every element ends with its own name, innermost first";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+      return "the attribute " + Quoted(WordAt(bytes, at)) + " is given twice on this element: an attribute may appear "
+             "only once";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return kAfterRoot;
+    case XML_ERROR_UNDEFINED_ENTITY:
+      return "&" + WordAt(bytes, at + 1) + "; is not defined: XML knows only &amp; &lt; &gt; &quot; &apos; "
+             "(write a character by its number, e.g. &#160; for &nbsp;)";
+    case XML_ERROR_BAD_CHAR_REF:
+      return Quoted(WordAt(bytes, at) + ";") + " names a character XML does not allow (such as &#0;, a control "
+             "character, a surrogate, &#xFFFE; or a number past &#x10FFFF;)";
+    case XML_ERROR_MISPLACED_XML_PI:
+      return "the XML declaration must be the very first thing in the file, before any blank or comment, and no "
+             "other processing instruction may be named 'xml'";
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return "the CDATA section that starts here never ends: ']]>' is missing";
+    case XML_ERROR_XML_DECL:
+      return "the XML declaration is malformed: write <?xml version=\"1.0\" encoding=\"UTF-8\"?> (version first, then "
+             "encoding, then standalone=\"yes\" or \"no\", in lower case, each after a blank and quoted alike)";
+    default: break;
+  }
+  return std::string("the file is not well-formed XML here (") +
+         XML_ErrorString(static_cast<XML_Error>(check.xmlError)) + ")";
+}
+
+std::string XmlCheckMessage(const ThemeXmlCheck& check, std::span<const uint8_t> bytes) {
+  switch (check.status) {
+    case ThemeXmlStatus::TooLarge:
+      return "the file is more than the " + std::to_string(kMaxThemeFileBytes) + " bytes a theme may have";
+    case ThemeXmlStatus::NotUtf8:
       return "the file is not UTF-8 text here (a NUL byte, an invalid byte sequence, or another encoding such as "
              "UTF-16): save it as UTF-8";
-    case ThemeScanStatus::TooDeep:
+    case ThemeXmlStatus::Encoding:
+      return "the XML declaration names the encoding " + Quoted(DeclarationValue(bytes, "encoding")) +
+             ", but a theme is read as UTF-8 (only a file of plain ASCII may name another 8-bit encoding): save it "
+             "as UTF-8 and declare encoding=\"UTF-8\" or no encoding";
+    case ThemeXmlStatus::Version:
+      return "the XML declaration names version " + Quoted(DeclarationValue(bytes, "version")) +
+             ": a theme is XML 1.0, write version=\"1.0\"";
+    case ThemeXmlStatus::TooDeep:
       return "elements are nested more than " + std::to_string(kMaxThemeDepth) +
              " levels deep here; a theme needs five (Window, Row, View, Item, image)";
-    case ThemeScanStatus::TooManyAttributes:
+    case ThemeXmlStatus::TooManyAttributes:
       return "this element has more than " + std::to_string(kMaxThemeAttributes) + " attributes";
-    case ThemeScanStatus::ValueTooLong:
-      return "this attribute value is longer than " + std::to_string(kMaxThemeAttributeBytes) +
+    case ThemeXmlStatus::ValueTooLong:
+      return "an attribute value of this element is longer than " + std::to_string(kMaxThemeAttributeBytes) +
              " bytes; no theme value needs more than a file name";
-    case ThemeScanStatus::Doctype:
-      return "a DOCTYPE or other <! declaration: a theme may not have one (nothing of it would be read); remove it";
-    case ThemeScanStatus::Unterminated:
-      return "a comment, CDATA section, tag or quoted value that starts here never ends";
-    case ThemeScanStatus::Ok: break;
+    case ThemeXmlStatus::Doctype:
+      return "a DOCTYPE declaration: a theme may not have one (nothing of it would be read); remove it";
+    case ThemeXmlStatus::NotWellFormed: return ExpatMessage(check, bytes);
+    case ThemeXmlStatus::Ok: break;
   }
   return "the file cannot be read as a theme";
+}
+
+XmlFinding XmlCheckFinding(const ThemeXmlCheck& check, std::span<const uint8_t> bytes) {
+  if (check.status == ThemeXmlStatus::NotWellFormed && check.xmlError == XML_ERROR_INVALID_TOKEN)
+    return InvalidToken(bytes, check.offset, check.place);
+  // An end tag that does not match is found at its name: the author's line points at its '<'.
+  if (check.status == ThemeXmlStatus::NotWellFormed && check.xmlError == XML_ERROR_TAG_MISMATCH &&
+      EndsBefore(bytes, check.offset, "</"))
+    return {check.offset - 2, ExpatMessage(check, bytes)};
+  return {check.offset, XmlCheckMessage(check, bytes)};
 }
 
 constexpr const char* kFallback = ": the device uses the built-in theme";
@@ -532,8 +710,9 @@ bool CheckThemeBytes(const std::string& label, std::span<const uint8_t> bytes, c
                      std::ostream& out) {
   std::error_code ec;
   Checker checker(label, bytes, out);
-  if (ThemeScanResult scan = ScanThemeDocument(bytes); !scan) {
-    checker.Report(static_cast<ptrdiff_t>(scan.offset), true, ScanMessage(scan.status) + kFallback);
+  if (const ThemeXmlCheck check = CheckThemeXml(bytes); !check) {
+    const XmlFinding finding = XmlCheckFinding(check, bytes);
+    checker.Report(static_cast<ptrdiff_t>(finding.at), true, finding.text + kFallback);
     return false;
   }
   pugi::xml_document document;
@@ -543,20 +722,13 @@ bool CheckThemeBytes(const std::string& label, std::span<const uint8_t> bytes, c
     checker.Report(parsed.offset, true, std::string("XML error: ") + parsed.description() + kFallback);
     return false;
   }
-  pugi::xml_node window = document.child("Window");
-  if (!window) {
-    pugi::xml_node root = document.first_child();
-    while (root && root.type() != pugi::node_element) root = root.next_sibling();
-    if (root)
-      checker.Report(root.offset_debug() - 1, true,
-                     "the root element is <" + std::string(root.name()) + ">, not <Window>" + kFallback);
-    else
-      checker.Report(0, true, std::string("the file has no <Window> element") + kFallback);
+  // The check has let one root element through.
+  pugi::xml_node window = document.document_element();
+  if (std::string_view(window.name()) != "Window") {
+    checker.Report(window.offset_debug() - 1, true,
+                   "the root element is <" + std::string(window.name()) + ">, not <Window>" + kFallback);
     return false;
   }
-  for (pugi::xml_node other = window.next_sibling(); other; other = other.next_sibling())
-    if (other.type() == pugi::node_element)
-      checker.Report(other.offset_debug() - 1, false, "<" + std::string(other.name()) + "> after the root <Window> is not read");
 
   ThemeContext context;
   context.themeFolder = themeFolder;

@@ -62,27 +62,10 @@ struct NameHash {
 
 using BitmapsByFile = std::unordered_map<std::u16string, CachedBitmap, NameHash, std::equal_to<>>;
 
-// The entries found for names that last for the program, by address: items of
-// one class pass the same table text. Open addressing with linear probing, so
-// that names whose addresses share a slot do not push each other out; there
-// are far fewer such names than slots.
-struct RecentName {
-  const WCHAR* name = nullptr;
-  bool isVga = false;
-  const CachedBitmap* entry = nullptr;
-};
-constexpr size_t kRecentNames = 64;
-
-size_t RecentSlot(const WCHAR* name, bool isVga) {
-  return ((static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)) + isVga) * 2654435761u) >> 26;
-}
-static_assert(kRecentNames == 64, "RecentSlot keeps 6 bits");
-
 struct BitmapCacheState {
   // By file name, for isVga 0 and nonzero; ThemeFolder and ThemeImageSource
   // stay as they are while a theme is built. Entries never move or go.
   BitmapsByFile byFile[2];
-  RecentName recent[kRecentNames];
   BitmapCacheState* outer = nullptr;
 };
 
@@ -119,39 +102,23 @@ bool LoadFromThemeFolder(const WCHAR* fileName, int32_t isVga, CachedBitmap& out
 }
 
 // The cache's entry for a name, loading the file on first use.
-const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, int32_t isVga,
-                              FileNameLifetime lifetime) {
-  const bool vga = isVga != 0;
-  RecentName* recent = nullptr;
-  if (lifetime == FileNameLifetime::Program) {
-    // Probes up to a free slot; a full table (never with the class tables) goes to the map.
-    for (size_t probe = 0, slot = RecentSlot(fileName, vga); probe < kRecentNames;
-         ++probe, slot = (slot + 1) % kRecentNames) {
-      RecentName& candidate = cache.recent[slot];
-      if (candidate.name == fileName && candidate.isVga == vga) return *candidate.entry;
-      if (!candidate.name) {
-        recent = &candidate;
-        break;
-      }
-    }
-  }
-  auto& byFile = cache.byFile[vga ? 1 : 0];
+const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, int32_t isVga) {
+  auto& byFile = cache.byFile[isVga ? 1 : 0];
   auto found = byFile.find(std::u16string_view(fileName));
   if (found == byFile.end()) {
     CachedBitmap loaded;
     LoadFromThemeFolder(fileName, isVga, loaded);
     found = byFile.emplace(fileName, loaded).first;
   }
-  if (recent) *recent = RecentName{fileName, vga, &found->second};
   return found->second;
 }
 
 // As LoadFromThemeFolder, through the live cache when there is one.
-bool LoadForSlot(const WCHAR* fileName, int32_t isVga, FileNameLifetime lifetime, CachedBitmap& out) {
+bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
   BitmapCacheState* cache = ActiveBitmapCache;
   if (!cache) return LoadFromThemeFolder(fileName, isVga, out);
   try {
-    const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga, lifetime);
+    const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga);
     if (!entry.fitted) return false;
     out = entry;
     out.fitted = CopyCached(entry);
@@ -209,13 +176,12 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga) {
   return target;
 }
 
-bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height,
-                           FileNameLifetime lifetime) {
+bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height) {
   if (!slot) return false;
   *width = 0;
   *height = 0;
   CachedBitmap fitted;
-  if (!LoadForSlot(fileName, isVga, lifetime, fitted)) return false;
+  if (!LoadForSlot(fileName, isVga, fitted)) return false;
   *width = fitted.width;
   *height = fitted.height;
   ReplaceSlot(slot, fitted.fitted);

@@ -18,13 +18,7 @@ HBITMAP PrepareBitmapForScreen(HBITMAP source, int32_t isVga);
 // the slot held only once the new bitmap is ready) and reports its size. False,
 // with width and height 0 and the slot as it was, when it cannot; with a null
 // slot width and height are not touched.
-//
-// A name that lasts for the whole program (a table's text) may be passed as
-// such: while a ThemeBitmapCache lives, it is then known again by its address
-// alone, which spares hashing it for every item.
-enum class FileNameLifetime { Call, Program };
-bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height,
-                           FileNameLifetime lifetime = FileNameLifetime::Call);
+bool LoadThemeFolderBitmap(HBITMAP* slot, const WCHAR* fileName, int32_t isVga, int32_t* width, int32_t* height);
 
 // While one lives (the XML loader keeps one for a whole theme),
 // LoadThemeFolderBitmap reads and fits each file once per VGA flag and gives

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "theme/theme_file_scan.h"
+#include "theme/theme_xml_check.h"
 #include "theme/xml_theme.h"
 #include "theme_fixture.h"
 
@@ -25,8 +25,8 @@ std::string Fixture(const std::string& name) {
   return out.str();
 }
 
-ThemeScanStatus Scan(const std::string& bytes) {
-  return ScanThemeDocument({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}).status;
+ThemeXmlStatus Check(const std::string& bytes) {
+  return CheckThemeXml({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}).status;
 }
 
 class HostileThemeTest : public ThemeTest {
@@ -48,37 +48,46 @@ class HostileThemeTest : public ThemeTest {
 TEST_F(HostileThemeTest, FixturesAreRefusedForTheBuiltInTheme) {
   struct Case {
     const char* file;
-    ThemeScanStatus scan;
+    ThemeXmlStatus check;
   };
   const Case cases[] = {
-      // fixture                               what the scan says
-      {"deep_nesting.xml", ThemeScanStatus::TooDeep},
-      {"deep_nesting_hidden_in_values.xml", ThemeScanStatus::TooDeep},
-      {"many_attributes.xml", ThemeScanStatus::TooManyAttributes},
-      {"long_attribute.xml", ThemeScanStatus::ValueTooLong},
-      {"long_attribute_invalid_utf8.xml", ThemeScanStatus::NotUtf8},  // met before the value's end
-      {"doctype_external_entity.xml", ThemeScanStatus::Doctype},
-      {"doctype_entity_expansion.xml", ThemeScanStatus::Doctype},
-      {"utf16le_bom.xml", ThemeScanStatus::NotUtf8},
-      {"utf16be_no_bom.xml", ThemeScanStatus::NotUtf8},
-      {"invalid_utf8.xml", ThemeScanStatus::NotUtf8},
-      {"overlong_utf8.xml", ThemeScanStatus::NotUtf8},
-      {"nul_byte.xml", ThemeScanStatus::NotUtf8},
-      {"unterminated_comment.xml", ThemeScanStatus::Unterminated},
-      {"unterminated_value.xml", ThemeScanStatus::Unterminated},
-      {"not_xml.xml", ThemeScanStatus::Ok},  // the parser refuses these
-      {"wrong_root.xml", ThemeScanStatus::Ok},
-      {"empty.xml", ThemeScanStatus::Ok},
+      // fixture                               what the XML check says
+      {"deep_nesting.xml", ThemeXmlStatus::TooDeep},
+      {"deep_nesting_hidden_in_values.xml", ThemeXmlStatus::TooDeep},
+      {"many_attributes.xml", ThemeXmlStatus::TooManyAttributes},
+      {"long_attribute.xml", ThemeXmlStatus::ValueTooLong},
+      {"long_attribute_invalid_utf8.xml", ThemeXmlStatus::NotUtf8},  // met before the value's end
+      {"doctype_external_entity.xml", ThemeXmlStatus::Doctype},
+      {"doctype_entity_expansion.xml", ThemeXmlStatus::Doctype},
+      {"utf16le_bom.xml", ThemeXmlStatus::NotUtf8},
+      {"utf16be_no_bom.xml", ThemeXmlStatus::NotUtf8},
+      {"invalid_utf8.xml", ThemeXmlStatus::NotUtf8},
+      {"overlong_utf8.xml", ThemeXmlStatus::NotUtf8},
+      {"nul_byte.xml", ThemeXmlStatus::NotUtf8},
+      {"unterminated_comment.xml", ThemeXmlStatus::NotWellFormed},
+      {"unterminated_value.xml", ThemeXmlStatus::NotWellFormed},
+      {"not_xml.xml", ThemeXmlStatus::NotWellFormed},
+      {"empty.xml", ThemeXmlStatus::NotWellFormed},
+      {"duplicate_attribute.xml", ThemeXmlStatus::NotWellFormed},
+      {"undeclared_entity.xml", ThemeXmlStatus::NotWellFormed},
+      {"second_root.xml", ThemeXmlStatus::NotWellFormed},
+      {"malformed_declaration.xml", ThemeXmlStatus::NotWellFormed},
+      {"control_character.xml", ThemeXmlStatus::NotWellFormed},
+      {"comment_double_dash.xml", ThemeXmlStatus::NotWellFormed},
+      {"other_encoding.xml", ThemeXmlStatus::Encoding},
+      {"wrong_root.xml", ThemeXmlStatus::Ok},  // well-formed, but no theme
   };
   for (const Case& c : cases) {
     const std::string bytes = Fixture(c.file);
     ASSERT_TRUE(!bytes.empty() || std::string(c.file) == "empty.xml") << c.file << " is missing";
-    EXPECT_EQ(Scan(bytes), c.scan) << c.file;
+    EXPECT_EQ(Check(bytes), c.check) << c.file;
     PutFile("\\Windows\\Vantalo\\default.xml", bytes);
     EXPECT_TRUE(IsBuiltIn(LoadDefaultFile())) << c.file;
   }
-  PutFile("\\Windows\\Vantalo\\default.xml", Fixture("valid_one_row.xml"));
-  EXPECT_FALSE(IsBuiltIn(LoadDefaultFile())) << "the valid seed is a theme of its own";
+  for (const char* valid : {"valid_one_row.xml", "well_formed_markup.xml"}) {
+    PutFile("\\Windows\\Vantalo\\default.xml", Fixture(valid));
+    EXPECT_FALSE(IsBuiltIn(LoadDefaultFile())) << valid << " is a theme of its own";
+  }
 }
 
 TEST_F(HostileThemeTest, GeneratedAttacksAreRefused) {
@@ -136,20 +145,20 @@ TEST_F(HostileThemeTest, ThemeFileAsItsOwnImageLoadsNoBitmap) {
 
 TEST_F(HostileThemeTest, EntityReferencesAreNeitherFetchedNorExpanded) {
   PutFile("\\Windows\\Vantalo\\default.xml",
-          "<Window><Row><View><Item class='&xxe;'/><Item class='&#109;emory_data'/>"
-          "<Item class='&amp;lt;'/></View></Row></Window>");
+          "<Window><Row><View><Item class='&#109;emory_data'/><Item class='&amp;lt;'/></View></Row></Window>");
   ThemeLayout* layout = LoadDefaultFile();
   ASSERT_FALSE(IsBuiltIn(layout));
-  ASSERT_EQ(ViewAt(layout, 0, 0).itemCount, 3);
-  EXPECT_EQ(ItemAt(layout, 0, 0, 0).itemClass, ClassUnknown) << "an undeclared entity stays text";
-  EXPECT_EQ(ItemAt(layout, 0, 0, 1).itemClass, ClassMemoryData) << "character references are plain XML";
-  EXPECT_EQ(ItemAt(layout, 0, 0, 2).itemClass, ClassUnknown);
+  ASSERT_EQ(ViewAt(layout, 0, 0).itemCount, 2);
+  EXPECT_EQ(ItemAt(layout, 0, 0, 0).itemClass, ClassMemoryData) << "character references are plain XML";
+  EXPECT_EQ(ItemAt(layout, 0, 0, 1).itemClass, ClassUnknown) << "&amp;lt; is the text &lt;, read once";
+  PutFile("\\Windows\\Vantalo\\default.xml", "<Window><Row><View><Item class='&xxe;'/></View></Row></Window>");
+  EXPECT_TRUE(IsBuiltIn(LoadDefaultFile())) << "an undeclared entity is no XML";
 }
 
-TEST(ThemeFileScan, CountsDepthOnlyWhereTheParserDoes) {
+TEST(ThemeXmlCheck, CountsDepthOnlyWhereTheParserDoes) {
   struct Case {
     std::string bytes;
-    ThemeScanStatus status;
+    ThemeXmlStatus status;
   };
   auto nest = [](uint32_t depth, const std::string& inner) {
     std::string s;
@@ -159,23 +168,23 @@ TEST(ThemeFileScan, CountsDepthOnlyWhereTheParserDoes) {
     return s;
   };
   const Case cases[] = {
-      {nest(kMaxThemeDepth, ""), ThemeScanStatus::Ok},
-      {nest(kMaxThemeDepth, "<e/>"), ThemeScanStatus::TooDeep},
-      {nest(kMaxThemeDepth - 1, "<e/><e a='>'/><!-- <e><e> --><![CDATA[<e>]]><?pi <e>?>"), ThemeScanStatus::Ok},
-      {nest(kMaxThemeDepth, "<!-- </e></e> --><e/>"), ThemeScanStatus::TooDeep},
-      {nest(kMaxThemeDepth, "<![CDATA[</e>]]><e/>"), ThemeScanStatus::TooDeep},
+      {nest(kMaxThemeDepth, ""), ThemeXmlStatus::Ok},
+      {nest(kMaxThemeDepth, "<e/>"), ThemeXmlStatus::TooDeep},
+      {nest(kMaxThemeDepth - 1, "<e/><e a='>'/><!-- <e><e> --><![CDATA[<e>]]><?pi <e>?>"), ThemeXmlStatus::Ok},
+      {nest(kMaxThemeDepth, "<!-- </e></e> --><e/>"), ThemeXmlStatus::TooDeep},
+      {nest(kMaxThemeDepth, "<![CDATA[</e>]]><e/>"), ThemeXmlStatus::TooDeep},
       {"<e " + std::string("a='1' ") + "b=\"" + std::string(kMaxThemeAttributeBytes, 'v') + "\"/>",
-       ThemeScanStatus::Ok},
-      {"<e b='" + std::string(kMaxThemeAttributeBytes + 1, 'v') + "'/>", ThemeScanStatus::ValueTooLong},
-      {"\xEF\xBB\xBF<e>\xE2\x82\xAC \xF0\x9F\x98\x80</e>", ThemeScanStatus::Ok},
-      {"<e>\xED\xA0\x80</e>", ThemeScanStatus::NotUtf8},     // a surrogate
-      {"<e>\xF4\x90\x80\x80</e>", ThemeScanStatus::NotUtf8}, // past U+10FFFF
-      {"<e>\xE2\x82</e>", ThemeScanStatus::NotUtf8},         // cut short
-      {"<e a='1", ThemeScanStatus::Unterminated},
-      {"<e", ThemeScanStatus::Unterminated},
+       ThemeXmlStatus::Ok},
+      {"<e b='" + std::string(kMaxThemeAttributeBytes + 1, 'v') + "'/>", ThemeXmlStatus::ValueTooLong},
+      {"\xEF\xBB\xBF<e>\xE2\x82\xAC \xF0\x9F\x98\x80</e>", ThemeXmlStatus::Ok},
+      {"<e>\xED\xA0\x80</e>", ThemeXmlStatus::NotUtf8},     // a surrogate
+      {"<e>\xF4\x90\x80\x80</e>", ThemeXmlStatus::NotUtf8}, // past U+10FFFF
+      {"<e>\xE2\x82</e>", ThemeXmlStatus::NotUtf8},         // cut short
+      {"<e a='1", ThemeXmlStatus::NotWellFormed},
+      {"<e", ThemeXmlStatus::NotWellFormed},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Scan(c.bytes), c.status) << c.bytes.substr(0, 80) << "... (" << c.bytes.size() << " bytes)";
+    EXPECT_EQ(Check(c.bytes), c.status) << c.bytes.substr(0, 80) << "... (" << c.bytes.size() << " bytes)";
 }
 
 }  // namespace

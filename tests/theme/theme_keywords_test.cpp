@@ -1,6 +1,6 @@
-// Class keywords are found through a table keyed by length and first and last
-// letters: every keyword must come back as its own class in any letter case,
-// and a text that shares a keyword's key but not its letters must not.
+// Every class keyword comes back as its own class in any letter case, and a
+// text that shares its length and its first and last letters, or is one
+// letter longer or shorter, does not.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -129,6 +129,8 @@ TEST_F(ThemeCheckCliTest, EachForgivenFaultIsReportedAtItsLine) {
   }
 }
 
+// A theme the device would not use, with the line (and where it says, the
+// column) of the fault in an author's words.
 TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
   std::string nested = "<Window>";
   for (int i = 0; i < 300; ++i) nested += "<a>";
@@ -137,20 +139,38 @@ TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
   attributes += "/></Window>";
   struct Case {
     std::string xml;
-    int line;
+    const char* at;  // line, or line:column
     const char* says;
   };
   const Case cases[] = {
-      // theme                                                       line  the error names
-      {"<Window>\n<Row>\n</View>\n</Window>", 3, "XML error"},
-      {"<!DOCTYPE Window>\n<Window/>", 1, "DOCTYPE"},
-      {std::string("\xFF\xFE<\0W\0", 6), 1, "not UTF-8"},
-      {"<Window>\n<Row><View><Item class=\"cpu\xE9\"/></View></Row></Window>", 2, "not UTF-8"},
-      {nested, 1, "nested more than"},
-      {attributes, 2, "more than 256 attributes"},
-      {"<Window>\n\n<Row imagesrc=\"" + std::string(20000, 'x') + "\"/></Window>", 3, "longer than 16384 bytes"},
-      {"<Theme>\n</Theme>", 1, "the root element is <Theme>, not <Window>"},
-      {"<!-- a comment that never ends", 1, "never ends"},
+      // theme                                                       at    the error names
+      {"<Window>\n<Row>\n</View>\n</Window>", "3", "</View> does not match"},
+      {"<!DOCTYPE Window>\n<Window/>", "1", "DOCTYPE"},
+      {std::string("\xFF\xFE<\0W\0", 6), "1", "not UTF-8"},
+      {"<Window>\n<Row><View><Item class=\"cpu\xE9\"/></View></Row></Window>", "2", "not UTF-8"},
+      {nested, "1", "nested more than"},
+      {attributes, "2", "more than 256 attributes"},
+      {"<Window>\n\n<Row imagesrc=\"" + std::string(20000, 'x') + "\"/></Window>", "3", "longer than 16384 bytes"},
+      {"<Theme>\n</Theme>", "1", "the root element is <Theme>, not <Window>"},
+      {"<!-- a comment that never ends", "1", "never ends"},
+      {"<Window>\n  <Row a='1' a='2'/>\n</Window>", "2:14", "attribute 'a' is given twice"},
+      {"<Window>\n  a & b\n</Window>", "2:5", "'&' is no reference"},
+      {"<Window>\n  &#X58;\n</Window>", "2:3", "'&#X58' is no reference"},
+      {"<Window>\n  &nbsp;\n</Window>", "2:3", "&nbsp; is not defined"},
+      {"<Window>\n  &#0;\n</Window>", "2:3", "'&#0;' names a character XML does not allow"},
+      {"<Window imagesrc='a<b'/>", "1:20", "'<' is not allowed in an attribute value"},
+      {"<Window>\n  ]]>\n</Window>", "2:3", "']]>' may not appear in text"},
+      {"<Window>\n  \x1b\n</Window>", "2:3", "the control character U+001B"},
+      {"<Window>\n  \xEF\xBF\xBF\n</Window>", "2:3", "U+FFFF is not a character XML allows"},
+      {"<Window>\n  <!-- a -- b -->\n</Window>", "2:10", "'--' may not appear inside a comment"},
+      {"<Window/>\n<Window/>", "2:1", "may follow the end of the root element"},
+      {"text\n<Window/>", "1:1", "may come before the root element"},
+      {"\n<?xml version='1.0'?><Window/>", "2:1", "must be the very first thing in the file"},
+      {"<?XML version='1.0'?><Window/>", "1:1", "may not be named 'XML'"},
+      {"<?xml version='1.0' standalone='YES'?><Window/>", "1:33", "the XML declaration is malformed"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><Window a='\xC3\xA9'/>", "1:1", "names the encoding 'ISO-8859-1'"},
+      {"<Window>\n  <Row>\n", "3:1", "2 elements still open"},
+      {"", "1:1", "no root element"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -158,11 +178,21 @@ TEST_F(ThemeCheckCliTest, AThemeTheDeviceWouldNotUseIsAnErrorWithItsLine) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + std::to_string(c.line) + ":", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(dir_ + "/theme/test.xml:" + c.at + ":", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(": error: "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("built-in theme"), std::string::npos) << lines[0];
   }
+}
+
+TEST_F(ThemeCheckCliTest, AValueWithALineBreakIsShownOnItsFindingsLine) {
+  RunResult r = Check(Theme("<Window imagesrc='Icons'><Row><View><Item class='cpu&#10;speed'/>"
+                            "<Item class='cpuspeed'><label toggleBoldFont='&#9;0'/></Item></View></Row></Window>"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_NE(lines[0].find("class='cpu\\x0Aspeed' matches no class"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("toggleBoldFont=\"\\x090\" cannot set 0"), std::string::npos) << lines[1];
 }
 
 TEST_F(ThemeCheckCliTest, AFileTooLargeOrMissingIsRefused) {
