@@ -147,6 +147,7 @@ void TapScreen(int x, int y) {
   if (!w || !IsEnabled(w)) return;
   POINT p{x, y};
   ScreenToClient(target, &p);
+  if (TapVerticalBar(w, p)) return;
   LPARAM at = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
   Send(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
   if ((w = Find(target)) != nullptr) Send(w, WM_LBUTTONUP, 0, at);

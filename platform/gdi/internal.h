@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -365,9 +366,9 @@ void Fill(Target& target, RECT rect, COLORREF color);
 LOGFONTW Describe(const FontObject& font);
 LOGFONTW FontOf(const DcObject& dc);
 
-// The text renderer. Metrics and advances are derived from the font's height
-// and weight; glyphs are drawn as outlined boxes until real font rendering
-// replaces these three functions.
+// The text renderer (FreeType). Metrics come from the main face; a character
+// it lacks is measured and drawn from the fallback face, and without either
+// as an outlined box.
 struct FontMetrics {
   int height, ascent, descent, internalLeading, externalLeading, aveCharWidth, maxCharWidth;
 };
@@ -376,6 +377,14 @@ int CharAdvance(const LOGFONTW& font, char16_t c);
 // Draws one line with its cell's top-left at (x, y) in DC coordinates, inside clip (DC coordinates).
 void RenderTextLine(Target& target, int x, int y, const LOGFONTW& font, std::u16string_view text,
                     COLORREF color, const RECT& clip);
+// The font files: the main face, its bold cut, and the fallback face for the
+// characters the main face lacks (Chinese, Japanese, Korean).
+struct FontFiles {
+  std::string regular, bold, fallback;
+};
+FontFiles DefaultFontFiles();
+// Closes the faces opened so far; the next text opens these (tests name a missing one).
+void UseFontFiles(const FontFiles& files);
 
 // Runs body and turns an exception (an allocation that failed) into the
 // platform's failure: no exception leaves an export.

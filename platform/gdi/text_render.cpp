@@ -2,11 +2,16 @@
 // DejaVu Sans stands in for every face the device has ("Tahoma", the system
 // font); a weight of FW_SEMIBOLD or more takes its bold cut. DejaVu is much
 // wider than Tahoma, so its glyphs are set narrower (see kNarrowing): the
-// device's layouts were made for Tahoma's widths. The faces are opened once
-// per process, on first use; advances and rendered glyphs are cached per
-// face, size and character, so measuring costs a table look-up.
+// device's layouts were made for Tahoma's widths. DejaVu has no Chinese,
+// Japanese or Korean characters: those come from Droid Sans Fallback, at
+// their own full width as on a device of those languages, on DejaVu's
+// baseline and cell, emboldened for a bold font. The faces are opened once
+// per process, on first use (the fallback only when a character needs it);
+// advances and rendered glyphs are cached per weight, size and character, so
+// measuring costs a table look-up.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +42,11 @@ constexpr size_t kMaxCachedGlyphs = 16384;
 // measuring and drawing share the hinted advances, so they always agree.
 constexpr int64_t kNarrowing = 85;
 
+// Debian's fonts-dejavu-core and fonts-droid-fallback; the fallback is the
+// cut with the Korean syllables.
 constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kFallbackFile = "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf";
 
 struct Glyph {
   int advance = 0;
@@ -49,31 +57,61 @@ struct Glyph {
 
 // One face at one size: FreeType's size object is switched to it before use.
 struct Faces {
+  FontFiles files = DefaultFontFiles();
   FT_Library library = nullptr;
   FT_Face regular = nullptr;
   FT_Face bold = nullptr;
+  FT_Face fallback = nullptr;
   bool tried = false;
+  bool fallbackTried = false;
   // The size each face's size object is set to (setting one runs the face's
   // hinting program, so it is set only when it changes).
-  int64_t regularEm64 = 0, boldEm64 = 0;
+  int64_t regularEm64 = 0, boldEm64 = 0, fallbackEm64 = 0;
   std::unordered_map<uint64_t, Glyph> glyphs;
-  ~Faces() {
-    if (regular) FT_Done_Face(regular);
-    if (bold) FT_Done_Face(bold);
+  void Close() {
+    for (FT_Face* face : {&regular, &bold, &fallback}) {
+      if (*face) FT_Done_Face(*face);
+      *face = nullptr;
+    }
     if (library) FT_Done_FreeType(library);
+    library = nullptr;
+    tried = fallbackTried = false;
+    regularEm64 = boldEm64 = fallbackEm64 = 0;
+    glyphs.clear();
   }
+  ~Faces() { Close(); }
 };
 
-Faces& TheFaces() {
+FT_Face OpenFace(FT_Library library, const std::string& file) {
+  FT_Face face = nullptr;
+  if (!library || file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0) return nullptr;
+  return face;
+}
+
+Faces& Storage() {
   static Faces faces;
+  return faces;
+}
+
+Faces& TheFaces() {
+  Faces& faces = Storage();
   if (!faces.tried) {
     faces.tried = true;
-    if (FT_Init_FreeType(&faces.library) == 0) {
-      if (FT_New_Face(faces.library, kRegularFile, 0, &faces.regular) != 0) faces.regular = nullptr;
-      if (FT_New_Face(faces.library, kBoldFile, 0, &faces.bold) != 0) faces.bold = nullptr;
-    }
+    if (FT_Init_FreeType(&faces.library) != 0) faces.library = nullptr;
+    faces.regular = OpenFace(faces.library, faces.files.regular);
+    faces.bold = OpenFace(faces.library, faces.files.bold);
   }
   return faces;
+}
+
+// Null when its file is missing: the main face then draws its own "missing" box.
+FT_Face FallbackFace() {
+  Faces& faces = TheFaces();
+  if (!faces.fallbackTried) {
+    faces.fallbackTried = true;
+    faces.fallback = OpenFace(faces.library, faces.files.fallback);
+  }
+  return faces.fallback;
 }
 
 bool IsBold(const LOGFONTW& font) { return font.lfWeight >= FW_SEMIBOLD; }
@@ -129,9 +167,10 @@ Size SizeOf(const LOGFONTW& font) {
 
 bool UseSize(FT_Face face, int64_t em64) {
   Faces& faces = TheFaces();
-  int64_t& current = face == faces.bold ? faces.boldEm64 : faces.regularEm64;
+  const bool fallback = face == faces.fallback;
+  int64_t& current = fallback ? faces.fallbackEm64 : face == faces.bold ? faces.boldEm64 : faces.regularEm64;
   if (current == em64) return true;
-  const int64_t width64 = std::max<int64_t>(64, em64 * kNarrowing / 100);
+  const int64_t width64 = fallback ? em64 : std::max<int64_t>(64, em64 * kNarrowing / 100);
   if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(width64), static_cast<FT_F26Dot6>(em64), 72, 72) != 0) {
     current = 0;
     return false;
@@ -140,6 +179,16 @@ bool UseSize(FT_Face face, int64_t em64) {
   return true;
 }
 
+// Loads a glyph into the face's slot, rendered when render is set; an
+// emboldened one is thickened before it is rendered, and its advance with it.
+bool LoadInto(FT_Face face, FT_UInt index, bool render, bool embolden) {
+  if (!embolden) return FT_Load_Glyph(face, index, render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) == 0;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+  FT_GlyphSlot_Embolden(face->glyph);
+  return !render || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+// A character comes from one face for a given weight, so the weight names it.
 uint64_t GlyphKey(bool bold, int64_t em64, char16_t c) {
   return (uint64_t{bold} << 63) | (static_cast<uint64_t>(em64) << 16) | c;
 }
@@ -151,7 +200,7 @@ const Glyph* LoadGlyph(const LOGFONTW& font, char16_t c, bool render, Glyph& scr
   Size size = SizeOf(font);
   Faces& faces = TheFaces();
   const bool cacheable = size.em64 <= int64_t{kMaxCachedGlyphSize} * 64;
-  const uint64_t key = GlyphKey(face == faces.bold, size.em64, c);
+  const uint64_t key = GlyphKey(IsBold(font), size.em64, c);
   Glyph* glyph = &scratch;
   if (cacheable) {
     auto found = faces.glyphs.find(key);
@@ -159,9 +208,20 @@ const Glyph* LoadGlyph(const LOGFONTW& font, char16_t c, bool render, Glyph& scr
     if (found == faces.glyphs.end() && faces.glyphs.size() >= kMaxCachedGlyphs) faces.glyphs.clear();
     glyph = &faces.glyphs[key];
   }
+  FT_UInt index = FT_Get_Char_Index(face, c);
+  // The fallback face has one cut: a bold font thickens its outlines.
+  bool embolden = false;
+  if (index == 0) {
+    FT_Face fallback = FallbackFace();
+    const FT_UInt other = fallback ? FT_Get_Char_Index(fallback, c) : 0;
+    if (other != 0) {
+      face = fallback;
+      index = other;
+      embolden = IsBold(font);
+    }
+  }
   if (!UseSize(face, size.em64)) return nullptr;
-  const FT_UInt index = FT_Get_Char_Index(face, c);
-  if (FT_Load_Glyph(face, index, render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0) {
+  if (!LoadInto(face, index, render, embolden)) {
     *glyph = Glyph{};
     glyph->rendered = render;
     return glyph;
@@ -224,6 +284,15 @@ void DrawCoverage(Target& view, int64_t x, int64_t y, const Glyph& glyph, COLORR
 LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
+
+FontFiles DefaultFontFiles() { return FontFiles{kRegularFile, kBoldFile, kFallbackFile}; }
+
+void UseFontFiles(const FontFiles& files) {
+  std::lock_guard guard(Lock());
+  Faces& faces = Storage();
+  faces.Close();
+  faces.files = files;
+}
 
 FontMetrics MeasureFont(const LOGFONTW& font) {
   std::lock_guard guard(Lock());

@@ -33,6 +33,18 @@ RECT ScreenClip(const Window* window) {
   return clip;
 }
 
+// The whole window, its non-client area with it, as far as its ancestors show it.
+RECT WindowClip(const Window* window) {
+  const auto& profile = Profile();
+  RECT clip{0, 0, profile.screenWidth, profile.screenHeight};
+  if (window->parent) clip = ScreenClip(window->parent);
+  POINT origin = ClientOrigin(window);
+  RECT whole{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+  OffsetRect(&whole, origin.x, origin.y);
+  IntersectRect(&clip, &clip, &whole);
+  return clip;
+}
+
 // A window painted again covers its children, so they are painted again
 // after it (unless it clips them out, WS_CLIPCHILDREN). A window invalidated
 // anew moves to the end of the waiting list: parents paint before children.
@@ -40,6 +52,12 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
   RECT client = ClientRect(window);
   RECT area = client;
   if (rect) IntersectRect(&area, rect, &client);
+  // What covers the non-client area (a parent painting over it) makes it wait too.
+  if (VerticalBarWidth(window) > 0) {
+    RECT bar{client.right, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    RECT overlap;
+    if (!rect || IntersectRect(&overlap, rect, &bar)) window->frameInvalid = true;
+  }
   if (window->invalid) {
     UnionRect(&window->updateRect, &window->updateRect, &area);
   } else {
@@ -144,7 +162,14 @@ HDC GetDC(HWND handle) {
   return VtCreateSurfaceDC(ClientOrigin(window), ScreenClip(window));
 }
 
-HDC GetWindowDC(HWND handle) { return GetDC(handle); }
+// The whole window: the non-client area lies right of the client area, so
+// both share their origin.
+HDC GetWindowDC(HWND handle) {
+  if (!handle) return VtGetScreenDC();
+  Window* window = FindChecked(handle);
+  if (!window) return nullptr;
+  return VtCreateSurfaceDC(ClientOrigin(window), WindowClip(window));
+}
 
 int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
 
@@ -152,6 +177,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
   Window* window = FindChecked(handle);
   if (!window || !paint) return nullptr;
   *paint = PAINTSTRUCT{};
+  PaintFrame(window);
   paint->rcPaint = window->invalid ? window->updateRect : ClientRect(window);
   bool erase = window->erase;
   window->invalid = false;
@@ -187,10 +213,12 @@ BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
 }
 
 // Validating any part validates the whole window: update regions are kept as
-// one rectangle.
+// one rectangle. The non-client area is the system's to draw: it does not
+// wait for the program's paint.
 BOOL ValidateRect(HWND handle, const RECT*) {
   Window* window = FindChecked(handle);
   if (!window) return FALSE;
+  PaintFrame(window);
   window->invalid = false;
   window->erase = false;
   return TRUE;

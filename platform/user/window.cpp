@@ -103,7 +103,8 @@ bool IsEnabled(const Window* window) {
 }
 
 RECT ClientRect(const Window* window) {
-  return RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+  const LONG width = std::max<LONG>(0, window->rect.right - window->rect.left - VerticalBarWidth(window));
+  return RECT{0, 0, width, window->rect.bottom - window->rect.top};
 }
 
 POINT ClientOrigin(const Window* window) {
@@ -449,9 +450,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
     Send(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (!Find(handle)) return TRUE;
     if (moved) Send(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(now.left), static_cast<WORD>(now.top)));
-    if (sized && Find(handle))
-      Send(window, WM_SIZE, 0,
-           MAKELPARAM(static_cast<WORD>(now.right - now.left), static_cast<WORD>(now.bottom - now.top)));
+    if (sized && Find(handle)) {
+      const RECT client = ClientRect(window);
+      Send(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+    }
   }
   if (!(flags & SWP_NOACTIVATE) && !window->parent && Find(handle) && IsVisible(window)) ActivateWindow(window);
   return TRUE;
@@ -534,7 +536,9 @@ HWND ChildWindowFromPoint(HWND parentHandle, POINT point) {
   return parentHandle;
 }
 
-// The deepest visible window under a point of the screen.
+// The deepest visible window under a point of the screen. Children show only
+// in their parent's client area: a point on a window's own scroll bar is the
+// window's.
 HWND WindowFromPoint(POINT point) {
   for (Window* top : TopLevels()) {
     if (!(top->style & WS_VISIBLE) || top->destroying || !PtInRect(&top->rect, point)) continue;
@@ -542,6 +546,8 @@ HWND WindowFromPoint(POINT point) {
     POINT local{point.x - top->rect.left, point.y - top->rect.top};
     for (bool descended = true; descended;) {
       descended = false;
+      const RECT client = ClientRect(window);
+      if (!PtInRect(&client, local)) break;
       for (Window* child : window->children) {
         if ((child->style & WS_VISIBLE) && PtInRect(&child->rect, local)) {
           local.x -= child->rect.left;

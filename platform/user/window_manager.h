@@ -77,6 +77,7 @@ struct Window {
   bool invalid = false;
   bool erase = false;
   RECT updateRect{};
+  bool frameInvalid = false;  // the non-client area (its scroll bar) waits to be drawn
 
   bool destroying = false;
   uint64_t serial = 0;  // creation order
@@ -94,7 +95,7 @@ Window* TopLevelOf(Window* window);
 std::vector<Window*> TopLevels();  // topmost first
 bool IsVisible(const Window* window);  // it and all its ancestors have WS_VISIBLE
 bool IsEnabled(const Window* window);
-RECT ClientRect(const Window* window);  // (0, 0, width, height)
+RECT ClientRect(const Window* window);  // (0, 0, width, height), less the non-client scroll bar
 POINT ClientOrigin(const Window* window);  // screen coordinates of its client area
 std::u16string ClassNameOf(const Window* window);
 // Case-insensitive comparison of class names.
@@ -159,7 +160,23 @@ void ActivateWindow(Window* window);
 ScrollBar* BarOf(Window* window, int bar);
 void ApplyScrollInfo(ScrollBar& bar, const SCROLLINFO& info);
 void SetTrackPosition(ScrollBar& bar, int track);
+// The highest position the page leaves: the maximum less the page plus one.
+int HighestPosition(const ScrollBar& bar);
+// Whether the range leaves anything to scroll (a bar without it is hidden, or disabled).
+bool RangeScrolls(const ScrollBar& bar);
 LRESULT ScrollBarControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- The non-client area (nonclient.cpp) ---------------------------------------------------------
+// The width of the window's own vertical scroll bar at its right edge, 0 while it has none.
+int VerticalBarWidth(const Window* window);
+// After SetScrollInfo changed the range or page of the window's own vertical
+// bar: shows or hides it, as the range needs.
+void UpdateVerticalBar(Window* window, bool disableNoScroll);
+// Draws what waits of the non-client area (nothing for a window out of sight).
+void PaintFrame(Window* window);
+// A tap at a point of the window (client coordinates) that lies on its own
+// vertical bar scrolls as the bar's part asks; false when it is not on the bar.
+bool TapVerticalBar(Window* window, POINT point);
 
 // ---- Dialogs (dialog.cpp) ----------------------------------------------------------------
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

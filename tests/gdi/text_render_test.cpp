@@ -2,8 +2,10 @@
 // alignment, heavier in bold, blended in the text colour, and never outside
 // its clip, whatever the font's size.
 #include <algorithm>
+#include <functional>
 #include <string>
 
+#include "gdi/internal.h"  // the renderer's font files
 #include "device_fixture.h"
 #include "vt/draw_log.h"
 #include "vt/windows.h"
@@ -199,6 +201,71 @@ TEST_F(TextRenderTest, WordBreakStacksLinesAtTheLineHeight) {
   const Ink two = Draw(u"HHH HHH", -11, FW_NORMAL, RECT{0, 0, 30, 80}, DT_WORDBREAK);
   EXPECT_EQ(two.box.bottom - one.box.bottom, tm.tmHeight);
   EXPECT_LT(two.box.right, one.box.right);
+}
+
+SIZE Extent(const char16_t* text, LONG height, LONG weight = FW_NORMAL) {
+  Canvas canvas(10, 10);
+  Font font(height, weight);
+  HGDIOBJ old = SelectObject(canvas.dc, font.handle);
+  SIZE size{};
+  GetTextExtentPoint32W(canvas.dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &size);
+  SelectObject(canvas.dc, old);
+  return size;
+}
+
+// The ink of each character drawn alone: boxes for missing glyphs all look alike.
+std::vector<int64_t> InkOfEach(std::u16string_view text) {
+  std::vector<int64_t> weights;
+  for (char16_t c : text) {
+    const char16_t one[] = {c, 0};
+    weights.push_back(Draw(one, -12, FW_NORMAL, RECT{0, 0, 200, 80}, DT_SINGLELINE).weight);
+  }
+  return weights;
+}
+
+bool AllAlike(const std::vector<int64_t>& weights) {
+  return std::adjacent_find(weights.begin(), weights.end(), std::not_equal_to<>()) == weights.end();
+}
+
+// Chinese, Japanese and Korean come from the fallback face at its own full
+// width (an ideograph as wide as the font's em); measuring, wrapping and
+// drawing all take it.
+TEST_F(TextRenderTest, CharactersTheMainFaceLacksComeFromTheFallbackFace) {
+  const char16_t* samples[] = {u"\u65E5\u672C\u8A9E", u"\u3072\u3089\u30AB\u30BF", u"\u7B80\u4F53\u4E2D\u6587",
+                               u"\uD55C\uAD6D\uC5B4"};
+  for (const char16_t* text : samples) {
+    const std::u16string_view view(text);
+    SCOPED_TRACE(vt::ToUtf8(std::u16string(view)));
+    EXPECT_EQ(Extent(text, -12).cx, 12 * static_cast<LONG>(view.size()));
+    EXPECT_EQ(Extent(text, -24).cx, 24 * static_cast<LONG>(view.size()));
+    EXPECT_FALSE(AllAlike(InkOfEach(view)));
+    const Ink ink = Draw(text, -12, FW_NORMAL, RECT{10, 10, 200, 80}, DT_SINGLELINE);
+    ASSERT_TRUE(ink.any());
+    EXPECT_LE(ink.box.right, 10 + Extent(text, -12).cx);
+    EXPECT_GT(Draw(text, -12, FW_BOLD, RECT{10, 10, 200, 80}, DT_SINGLELINE).weight, ink.weight * 5 / 4);
+    EXPECT_GT(Extent(text, -12, FW_BOLD).cx, Extent(text, -12).cx);
+  }
+  // Latin text keeps the main face; a mixed line adds both.
+  EXPECT_EQ(Extent(u"Omap \u65E5", -12).cx, Extent(u"Omap ", -12).cx + 12);
+  // 24 + a blank + 12 does not fit in 30: the last word goes on a line of its own.
+  const Ink one = Draw(u"\u65E5\u672C \u8A9E", -12, FW_NORMAL, RECT{0, 0, 200, 80}, DT_WORDBREAK);
+  const Ink two = Draw(u"\u65E5\u672C \u8A9E", -12, FW_NORMAL, RECT{0, 0, 30, 80}, DT_WORDBREAK);
+  EXPECT_GT(two.box.bottom, one.box.bottom + 8);
+}
+
+TEST_F(TextRenderTest, WithoutTheFallbackFileSuchCharactersAreBoxes) {
+  vt::gdi::FontFiles files = vt::gdi::DefaultFontFiles();
+  const SIZE latin = Extent(u"Omap", -12);
+  files.fallback = "/nonexistent/fallback.ttf";
+  vt::gdi::UseFontFiles(files);
+  const std::u16string_view text = u"\u65E5\u672C\u8A9E\uD55C";
+  const std::vector<int64_t> boxes = InkOfEach(text);
+  EXPECT_GT(boxes.front(), 0);
+  EXPECT_TRUE(AllAlike(boxes));
+  EXPECT_GT(Extent(u"\u65E5", -12).cx, 0);
+  EXPECT_EQ(Extent(u"Omap", -12).cx, latin.cx);
+  vt::gdi::UseFontFiles(vt::gdi::DefaultFontFiles());
+  EXPECT_FALSE(AllAlike(InkOfEach(text)));
 }
 
 }  // namespace

@@ -92,6 +92,37 @@ TEST_F(OptionPageTest, StepsStayInsideTheRangeAndMoveTheContentByTheChange) {
   }
 }
 
+// The page's range shows its scroll bar at its right edge; a finger on the
+// bar's arrows and track scrolls the page as the scroll requests do.
+TEST_F(OptionPageTest, APageShowsItsScrollBarAndATapOnItScrolls) {
+  RECT window{}, client{};
+  GetWindowRect(page_, &window);
+  GetClientRect(page_, &client);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(client.right, window.right - window.left - bar);
+  const int x = window.right - bar / 2;
+  struct Tap {
+    const char* what;
+    int y;
+    int position;  // afterwards
+    int moved;     // how far the content moved down
+  };
+  const Tap taps[] = {
+      {"thumb, at the top", window.top + bar + bar / 2, 1, 0},
+      {"down arrow", window.bottom - 3, 11, -10},
+      {"track below the thumb", window.bottom - 20, 26, -15},
+      {"up arrow", window.top + 3, 16, 10},
+      {"track above the thumb", window.top + 20, 1, 15},
+  };
+  for (const Tap& t : taps) {
+    SCOPED_TRACE(t.what);
+    const int top = ContentTop();
+    TapScreen(x, t.y);
+    EXPECT_EQ(Scroll().nPos, t.position);
+    EXPECT_EQ(ContentTop() - top, t.moved);
+  }
+}
+
 TEST_F(OptionPageTest, ContentFollowsTheThumbDuringADrag) {
   int start = ContentTop();
   struct Step {

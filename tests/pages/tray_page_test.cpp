@@ -242,7 +242,8 @@ TEST_F(TrayPageTest, AddAppendsOrReplacesTheSelectedProgramWhenAsked) {
   Add(u"\\Program Files\\Notes.exe", false);
   EXPECT_THAT(Entries(), ElementsAre(u"[x] Phone", u"[_] \\Windows\\Calc.exe", u"[_] \\Program Files\\Notes.exe"));
   EXPECT_THAT(Selected(), ElementsAre(2));
-  EXPECT_EQ(SendDlgItemMessageW(page_, kList, LB_GETTOPINDEX, 0, 0), 2);
+  // The page asks for the new entry on top, but all three fit: nothing scrolls.
+  EXPECT_EQ(SendDlgItemMessageW(page_, kList, LB_GETTOPINDEX, 0, 0), 0);
   EXPECT_THAT(boxes_, IsEmpty());  // nothing was selected, so nothing was asked
 
   Select({1});

@@ -10,6 +10,16 @@
 
 namespace vt::test {
 
+// A 480 x 640 screen at 192 dpi, its work area ending at 588.
+inline DeviceProfile VgaProfile() {
+  DeviceProfile profile;
+  profile.screenWidth = 480;
+  profile.screenHeight = 640;
+  profile.dpi = 192;
+  profile.workAreaBottom = 588;
+  return profile;
+}
+
 // Creates an empty device folder (profile and fs/ only) under the temp dir.
 std::string MakeTempDevice(const DeviceProfile& profile = {});
 void RemoveTree(const std::string& dir);

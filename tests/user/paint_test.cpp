@@ -59,11 +59,7 @@ TEST_F(PaintTest, CheckMarksShowTheirKindAndState) {
       {BS_AUTORADIOBUTTON, true, false, false, kGrey, kGrey},
   };
   for (int dpi : {96, 192}) {
-    if (dpi == 192) {
-      DeviceProfile vga;
-      vga.screenWidth = 480, vga.screenHeight = 640, vga.dpi = 192, vga.workAreaBottom = 588;
-      UseProfile(vga);
-    }
+    if (dpi == 192) UseProfile(VgaProfile());
     const int side = 13 * dpi / 96, height = 20 * dpi / 96;
     int id = 10;
     for (const Case& c : cases) {

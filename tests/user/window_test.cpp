@@ -124,12 +124,7 @@ TEST_F(WindowTest, SetWindowPosHonoursItsFlags) {
 }
 
 TEST_F(WindowTest, ScreenMetricsComeFromTheProfile) {
-  DeviceProfile profile;
-  profile.screenWidth = 480;
-  profile.screenHeight = 640;
-  profile.dpi = 192;
-  profile.workAreaBottom = 588;
-  UseProfile(profile);
+  UseProfile(VgaProfile());
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 640);
   RECT work{-1, -1, -1, -1};

@@ -1,8 +1,11 @@
 // List boxes: single selection, or several with LBS_MULTIPLESEL and
 // LBS_EXTENDEDSEL; sorted with LBS_SORT; LBS_NOTIFY tells the parent about
 // a person's selections.
-#include "user/controls/paint.h"
+#include <optional>
+
 #include "user/controls/list_items.h"
+#include "user/controls/paint.h"
+#include "user/controls/scrollbar_parts.h"
 #include "vt/device.h"
 
 namespace vt::wm {
@@ -30,13 +33,45 @@ int VisibleRows(const Window* w) {
   return rows > 0 ? rows : 1;
 }
 
+// The highest top index: the last entry on the bottom line, 0 while all fit.
+int LastTop(const Window* w, const ListState& s) {
+  return std::max(0, static_cast<int>(s.entries.size()) - VisibleRows(w));
+}
+
+// Every change of the top index goes through here, so that the list never
+// scrolls its last entry above the bottom line.
+void SetTop(Window* w, int top) {
+  ListState& s = StateOf(w);
+  top = std::clamp(top, 0, LastTop(w, s));
+  if (top == s.top) return;
+  s.top = top;
+  InvalidateRect(w->handle, nullptr, TRUE);
+}
+
 // Scrolls as little as needed for the entry to be shown.
 void ShowEntry(Window* w, int index) {
   ListState& s = StateOf(w);
   if (index < 0) return;
   int rows = VisibleRows(w);
-  if (index < s.top) s.top = index;
-  if (index >= s.top + rows) s.top = index - rows + 1;
+  if (index < s.top) SetTop(w, index);
+  else if (index >= s.top + rows) SetTop(w, index - rows + 1);
+}
+
+// WM_VSCROLL from the list's own scroll bar; a page is the shown rows less one.
+void Scroll(Window* w, WORD request, int thumb) {
+  ListState& s = StateOf(w);
+  const int page = std::max(1, VisibleRows(w) - 1);
+  switch (request) {
+    case SB_LINEUP: SetTop(w, s.top - 1); break;
+    case SB_LINEDOWN: SetTop(w, s.top + 1); break;
+    case SB_PAGEUP: SetTop(w, s.top - page); break;
+    case SB_PAGEDOWN: SetTop(w, s.top + page); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetTop(w, thumb); break;
+    case SB_TOP: SetTop(w, 0); break;
+    case SB_BOTTOM: SetTop(w, LastTop(w, s)); break;
+    default: break;
+  }
 }
 
 bool IsSelected(const Window* w, const ListState& s, int index) {
@@ -66,7 +101,7 @@ LRESULT Delete(Window* w, int index) {
   shift(s.selected);
   shift(s.caret);
   shift(s.anchor);
-  s.top = std::clamp(s.top, 0, std::max(0, count - 2));
+  SetTop(w, s.top);
   InvalidateRect(w->handle, nullptr, TRUE);
   return count - 1;
 }
@@ -82,6 +117,7 @@ LRESULT SetSelection(Window* w, bool select, int index) {
     s.entries[static_cast<size_t>(index)].selected = select;
     s.caret = index;
     if (select) s.anchor = index;
+    ShowEntry(w, index);
   }
   InvalidateRect(w->handle, nullptr, TRUE);
   return LB_OKAY;
@@ -97,27 +133,19 @@ LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
 }
 
 // A list with WS_VSCROLL that holds more entries than it shows has a scroll
-// bar at its right: an arrow box at each end and between them a thumb as
-// long as the shown part of the list, where that part lies.
-void PaintScrollBar(Canvas& canvas, RECT bar, const ListState& s, int rows, COLORREF ink) {
-  constexpr COLORREF kTrack = RGB(238, 236, 232);
-  FillBox(canvas, bar, kTrack);
-  FrameBox(canvas, bar, kInk);
-  const int arrow = std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 3);
-  for (bool up : {true, false}) {
-    RECT box{bar.left, up ? bar.top : bar.bottom - arrow, bar.right, up ? bar.top + arrow : bar.bottom};
-    FillBox(canvas, box, kFace);
-    FrameBox(canvas, box, kInk);
-    DrawVerticalArrow(canvas, box, up, ink);
-  }
-  const int trackTop = bar.top + arrow, track = std::max(0, static_cast<int>(bar.bottom - bar.top) - 2 * arrow);
+// bar at its right, inside its border box; its thumb is as long as the shown
+// part of the list, where that part lies. None when the list is too narrow.
+std::optional<BarParts> ListBar(Window* w) {
+  const ListState& s = StateOf(w);
+  const RECT box = ClientRect(w);
+  const int rows = VisibleRows(w);
+  const LONG width = DpiScaled(13);
+  if (!(w->style & WS_VSCROLL) || s.entries.size() <= static_cast<size_t>(rows) ||
+      box.right - box.left - 2 <= 2 * width)
+    return std::nullopt;
+  RECT bar{box.right - 1 - width, box.top, box.right, box.bottom};
   const int64_t count = static_cast<int64_t>(s.entries.size());
-  const int thumb = std::max(std::min(track, DpiScaled(6)), static_cast<int>(track * int64_t{rows} / count));
-  const int64_t last = std::max<int64_t>(1, count - rows);
-  const int at = trackTop + static_cast<int>((track - thumb) * std::clamp<int64_t>(s.top, 0, last) / last);
-  RECT box{bar.left, at, bar.right, at + thumb};
-  FillBox(canvas, box, kFace);
-  FrameBox(canvas, box, kInk);
+  return LayOutVerticalBar(bar, s.top, count - rows, rows, count, true);
 }
 
 void Paint(Window* w, Canvas& canvas) {
@@ -126,13 +154,10 @@ void Paint(Window* w, Canvas& canvas) {
   FillBox(canvas, box, kPaper);
   COLORREF ink = IsEnabled(w) ? kInk : kGrayed;
   int row = ItemHeight();
-  const int rows = VisibleRows(w);
   RECT inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-  if ((w->style & WS_VSCROLL) && s.entries.size() > static_cast<size_t>(rows) &&
-      inner.right - inner.left > 2 * DpiScaled(13)) {
-    RECT bar{inner.right - DpiScaled(13), box.top, box.right, box.bottom};
-    PaintScrollBar(canvas, bar, s, rows, ink);
-    inner.right = bar.left;
+  if (std::optional<BarParts> bar = ListBar(w)) {
+    PaintVerticalBar(canvas, *bar, ink);
+    inner.right = bar->up.left;
   }
   int y = inner.top;
   for (size_t i = static_cast<size_t>(std::max(s.top, 0)); i < s.entries.size() && y < box.bottom; ++i, y += row) {
@@ -143,6 +168,25 @@ void Paint(Window* w, Canvas& canvas) {
               selected ? kPaper : ink, Align::left, true);
   }
   if ((w->style & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE)) FrameBox(canvas, box, kInk);
+}
+
+// A tap on the list's own scroll bar scrolls it as the bar's part asks.
+bool TapBar(Window* w, POINT point) {
+  std::optional<BarParts> bar = ListBar(w);
+  if (!bar || point.x < bar->up.left) return false;
+  const WORD request = [&]() -> WORD {
+    switch (HitVerticalBar(*bar, point)) {
+      case BarPart::lineUp: return SB_LINEUP;
+      case BarPart::lineDown: return SB_LINEDOWN;
+      case BarPart::pageUp: return SB_PAGEUP;
+      case BarPart::pageDown: return SB_PAGEDOWN;
+      default: return SB_ENDSCROLL;
+    }
+  }();
+  HWND handle = w->handle;
+  if (request != SB_ENDSCROLL) Send(w, WM_VSCROLL, request, 0);
+  if ((w = Find(handle)) != nullptr) Send(w, WM_VSCROLL, SB_ENDSCROLL, 0);
+  return true;
 }
 
 }  // namespace
@@ -263,10 +307,10 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return found;
     }
     case LB_GETTOPINDEX: return s.top;
+    // An index past the last top scrolls as far as the list goes.
     case LB_SETTOPINDEX:
       if (index < 0 || (index >= count && count > 0)) return LB_ERR;
-      s.top = index;
-      InvalidateRect(handle, nullptr, TRUE);
+      SetTop(w, index);
       return LB_OKAY;
     case LB_GETITEMDATA:
       if (index < 0 || index >= count) return LB_ERR;
@@ -303,7 +347,13 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       if (w->style & LBS_NOTIFY) NotifyParent(w, LBN_KILLFOCUS);
       return 0;
     case WM_PAINT: return PaintWith(handle, Paint);
+    // A list that grows may show its last entries with room below them.
+    case WM_SIZE: SetTop(w, s.top); return 0;
+    case WM_VSCROLL: Scroll(w, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam))); return 0;
     case WM_LBUTTONDOWN: {
+      POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))),
+               static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
+      if (TapBar(w, at)) return 0;
       int row = s.top + static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam))) / ItemHeight();
       if (row >= 0 && row < count) {
         int position[] = {row};

@@ -14,11 +14,6 @@ namespace {
 // most to the edge of what coordinates can say.
 LONG Moved(LONG x, int d) { return static_cast<LONG>(std::clamp<int64_t>(int64_t{x} + d, INT32_MIN, INT32_MAX)); }
 
-int HighestPosition(const ScrollBar& bar) {
-  int highest = bar.page > 0 ? bar.max - static_cast<int>(bar.page) + 1 : bar.max;
-  return std::max(highest, bar.min);
-}
-
 void ClampPosition(ScrollBar& bar) {
   bar.pos = std::clamp(bar.pos, bar.min, HighestPosition(bar));
   bar.track = bar.pos;
@@ -46,6 +41,16 @@ ScrollBar* BarChecked(HWND handle, int which, bool mustExist) {
 }
 
 }  // namespace
+
+int HighestPosition(const ScrollBar& bar) {
+  int highest = bar.page > 0 ? bar.max - static_cast<int>(bar.page) + 1 : bar.max;
+  return std::max(highest, bar.min);
+}
+
+// Something to scroll: more than one position, and a page smaller than the range.
+bool RangeScrolls(const ScrollBar& bar) {
+  return bar.max > bar.min && int64_t{bar.page} <= int64_t{bar.max} - bar.min;
+}
 
 ScrollBar* BarOf(Window* window, int which) {
   switch (which) {
@@ -121,8 +126,16 @@ int SetScrollInfo(HWND handle, int which, LPCSCROLLINFO info, BOOL redraw) {
   ScrollBar* bar = BarChecked(handle, which, false);
   if (!bar) return 0;
   ApplyScrollInfo(*bar, *info);
-  if (redraw) InvalidateRect(handle, nullptr, FALSE);
-  return bar->pos;
+  Window* window = Find(handle);
+  const int pos = bar->pos;
+  if (which == SB_VERT && !IsScrollBarControl(window) && (info->fMask & (SIF_RANGE | SIF_PAGE)))
+    UpdateVerticalBar(window, (info->fMask & SIF_DISABLENOSCROLL) != 0);
+  // Only the bar is drawn again; the content is the window's own business.
+  if (redraw && (window = Find(handle)) != nullptr && VerticalBarWidth(window) > 0 && which == SB_VERT) {
+    window->frameInvalid = true;
+    PaintFrame(window);
+  }
+  return pos;
 }
 
 BOOL GetScrollInfo(HWND handle, int which, LPSCROLLINFO info) {

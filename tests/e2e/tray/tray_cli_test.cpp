@@ -50,6 +50,33 @@ TEST_F(TrayCli, BuiltInEntriesAreNeverDeleted) {
   EXPECT_EQ(Reg("TrayList"), kDefaultStored);
 }
 
+// "Add" asks the list to put the new entry on its top line; the list goes
+// only as far as its last entry on the bottom line (the list shows 10).
+TEST_F(TrayCli, AddingAProgramKeepsTheOtherEntriesInSight) {
+  std::string twelve = "string:";
+  for (int i = 0; i < 12; ++i) twelve += "1\x1b\\P" + std::to_string(i) + ".exe\x1b";
+  struct Case {
+    const char* what;
+    std::string stored;  // empty: the default list
+    size_t entries;
+    int top;
+  };
+  const Case cases[] = {
+      {"the default list", "", 6, 0},
+      {"twelve programs", twelve, 13, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Init();
+    if (!c.stored.empty()) SetReg("TrayList", c.stored);
+    ToolRun run = Options("tab TrayLaunch\ntype 1087 \\Windows\\VTScreenSaver.exe\nclick 1088\ndump TrayLaunch\n");
+    Json list = List(run.Page("TrayLaunch"));
+    ASSERT_EQ(list["items"].size(), c.entries) << list;
+    EXPECT_EQ(list["selected"], Json::array({static_cast<int>(c.entries) - 1}));
+    EXPECT_EQ(list["top"], c.top);
+  }
+}
+
 TEST_F(TrayCli, MovingSeveralEntriesKeepsTheirOrderAndSelection) {
   Init();
   ToolRun run = Options(

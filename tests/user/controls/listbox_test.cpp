@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "../wm_fixture.h"
 
 namespace vt::test {
@@ -96,6 +98,95 @@ TEST_F(ListBoxTest, DescriptionShowsEntriesAndSelection) {
   EXPECT_EQ(info.selected, std::vector<int>{2});
   ControlInfo single = DescribeControl(List(0, {u"a"}, 55));
   EXPECT_EQ(single.selected, std::vector<int>{-1});
+}
+
+// A list 100 pixels high shows 7 entries of 13 pixels: with 10 entries its
+// top index goes at most to 3, where the last entry sits on the bottom line.
+TEST_F(ListBoxTest, TheTopIndexNeverPassesTheLastEntryOnTheBottomLine) {
+  using Act = std::function<void(HWND)>;
+  auto send = [](UINT message, WPARAM wParam, LPARAM lParam = 0) -> Act {
+    return [=](HWND list) { SendMessageW(list, message, wParam, lParam); };
+  };
+  auto top = [&](int index) { return send(LB_SETTOPINDEX, index); };
+  auto scroll = [&](WORD code, WORD thumb = 0) { return send(WM_VSCROLL, MAKEWPARAM(code, thumb)); };
+  auto then = [](std::initializer_list<Act> acts) -> Act {
+    std::vector<Act> all(acts);
+    return [all](HWND list) {
+      for (const Act& act : all) act(list);
+    };
+  };
+  const Act grow = [](HWND list) { SetWindowPos(list, nullptr, 0, 0, 100, 200, SWP_NOMOVE | SWP_NOZORDER); };
+  struct Case {
+    const char* what;
+    DWORD style;
+    int entries;
+    Act act;
+    int top;
+  };
+  const Case cases[] = {
+      // what                             style            entries act                                   top
+      {"top index past the last top",     0,               10,     top(8),                               3},
+      {"top index of the last entry",     0,               10,     top(9),                               3},
+      {"top index where all fit",         0,               6,      top(5),                               0},
+      {"selection of the last entry",     0,               10,     send(LB_SETCURSEL, 9),                3},
+      {"several-selection of the last",   LBS_EXTENDEDSEL, 10,     send(LB_SETSEL, TRUE, 9),             3},
+      {"caret on the last entry",         LBS_EXTENDEDSEL, 10,     send(LB_SETCARETINDEX, 9),            3},
+      {"line down, twice",                WS_VSCROLL,      10,     then({scroll(SB_LINEDOWN), scroll(SB_LINEDOWN)}), 2},
+      {"line down past the end",          WS_VSCROLL,      10,     then({top(3), scroll(SB_LINEDOWN)}),  3},
+      {"page down",                       WS_VSCROLL,      10,     scroll(SB_PAGEDOWN),                  3},
+      {"to the bottom",                   WS_VSCROLL,      10,     scroll(SB_BOTTOM),                    3},
+      {"thumb past the end",              WS_VSCROLL,      10,     scroll(SB_THUMBPOSITION, 9),          3},
+      {"line up past the top",            WS_VSCROLL,      10,     then({top(0), scroll(SB_LINEUP)}),    0},
+      {"to the top",                      WS_VSCROLL,      10,     then({top(3), scroll(SB_TOP)}),       0},
+      {"deleting one of the last",        0,               10,     then({top(3), send(LB_DELETESTRING, 9)}), 2},
+      {"deleting the last three",         0,               10,
+       then({top(3), send(LB_DELETESTRING, 9), send(LB_DELETESTRING, 8), send(LB_DELETESTRING, 7)}),     0},
+      {"growing the list",                0,               10,     then({top(3), grow}),                 0},
+  };
+  int id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND list = Child(u"listbox", c.style, ++id);
+    for (int i = 0; i < c.entries; ++i) {
+      std::u16string text(1, static_cast<char16_t>(u'a' + i));
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    c.act(list);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_EQ(DescribeControl(list).top, c.top);
+    DestroyWindow(list);
+  }
+  HWND list = List(0, {u"a", u"b"});
+  EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, 2, 0), LB_ERR);  // no such entry
+  EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, 1, 0), LB_OKAY);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// The bar of a list 100 pixels square lies from x 86 to 100: arrows 13
+// pixels high at each end, the track between them with a thumb of 7/10 of it.
+TEST_F(ListBoxTest, ATapOnTheScrollBarScrollsAndATapBesideItSelects) {
+  HWND list = Child(u"listbox", WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 70);
+  for (const char16_t* e : {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"})
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+  struct Step {
+    int x, y;
+    int top, selected;
+  };
+  const Step steps[] = {
+      // x   y   top selected
+      {92, 95, 1, -1},  // the down arrow: one line
+      {92, 50, 1, -1},  // the thumb: a tap does not move it
+      {92, 80, 3, -1},  // the track below the thumb: a page, as far as the end goes
+      {92, 95, 3, -1},  // the down arrow at the end
+      {92, 5, 2, -1},   // the up arrow
+      {40, 5, 2, 2},    // beside the bar: the entry on that line
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "tap at " << s.x << "," << s.y);
+    TapScreen(s.x, s.y);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), s.top);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), s.selected);
+  }
 }
 
 }  // namespace
