@@ -289,7 +289,7 @@ TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
   ToolRun plain = Options("tab TrayLaunch\ndump TrayLaunch\n");
   EXPECT_EQ(Control(plain.Page("TrayLaunch"), 1092)["text"], "Отображать иконки в нижнем трее");
 
-  fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "VTLanguage.dll", dir_ + "/fs/Windows/VTLanguage.dll");
+  fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "languages" / "german.txt", dir_ + "/fs/Windows/VTLanguage.dll");
   ToolRun run = Options("dump dialog\ntab TrayLaunch\ndump TrayLaunch\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   Json dialog = run.Dialog();
