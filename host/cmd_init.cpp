@@ -209,7 +209,7 @@ bool EnsureTodayItemKey(std::string& error) {
 // damaged; false after saying why not. keptAs names a copy set aside.
 bool PrepareRegistry(const std::string& dir, bool reset, std::string& keptAs) {
   const long rc = vt::CheckRegistry();
-  if (rc != ERROR_BADDB || !reset) return ExplainRegistryProblem(dir);
+  if (rc != ERROR_BADDB || !reset) return ExplainRegistryProblem(dir, rc);
   if (const long moved = vt::SetRegistryAside(keptAs); moved != ERROR_SUCCESS) {
     Fail("cannot set the damaged " + dir + "/registry.db aside (error " + std::to_string(moved) +
          "); move it out of the device folder yourself and run `vantalo init` again");

@@ -40,7 +40,7 @@ bool AttachOrExplain(const GlobalOptions& global) {
     Fail(error);
     return false;
   }
-  return ExplainRegistryProblem(dir);
+  return ExplainRegistryProblem(dir, vt::CheckRegistry());
 }
 
 namespace {

@@ -13,8 +13,7 @@ std::string DamagedRegistryMessage(const std::string& dir) {
          "stored in it";
 }
 
-bool ExplainRegistryProblem(const std::string& dir) {
-  const long rc = vt::CheckRegistry();
+bool ExplainRegistryProblem(const std::string& dir, long rc) {
   if (rc == ERROR_SUCCESS) return true;
   if (rc == ERROR_BADDB)
     Fail(DamagedRegistryMessage(dir));

@@ -9,8 +9,8 @@ namespace host {
 // the command that mends it and what that loses.
 std::string DamagedRegistryMessage(const std::string& dir);
 
-// Checks the attached device's hive as a whole; false after printing what is
-// wrong with it and what to do.
-bool ExplainRegistryProblem(const std::string& dir);
+// Whether rc, the result of vt::CheckRegistry on the device folder dir, says
+// the hive is sound; false after printing what is wrong and what to do.
+bool ExplainRegistryProblem(const std::string& dir, long rc);
 
 }  // namespace host
