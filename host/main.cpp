@@ -51,9 +51,11 @@ std::vector<CLI::App*> SubcommandsOf(CLI::App& command) {
   return command.get_subcommands([](CLI::App*) { return true; });
 }
 
-// --device is taken before or after any command and shows in every --help.
+// --device is taken before or after any command and shows in every --help;
+// a command that declares its own keeps it.
 void AddDeviceOption(CLI::App& command, GlobalOptions& global) {
-  command.add_option("--device", global.device, kDeviceHelp)->type_name("DIR");
+  if (!command.get_option_no_throw("--device"))
+    command.add_option("--device", global.device, kDeviceHelp)->type_name("DIR");
   for (CLI::App* sub : SubcommandsOf(command)) AddDeviceOption(*sub, global);
 }
 
