@@ -175,6 +175,12 @@ bool CopyIcons(const fs::path& iconFolder, std::string& error) {
   return true;
 }
 
+// A registry call that failed: a hive found damaged only now has its own way out.
+std::string RegistryFailure(const std::string& what, LONG result) {
+  if (result == ERROR_BADDB) return DamagedRegistryMessage(vt::DeviceDir());
+  return what + " (error " + std::to_string(result) + "); check that registry.db of the device is writable";
+}
+
 // Sets a DWORD of the Today item key only when the value is missing.
 bool EnsureTodayItemValue(HKEY key, const char16_t* name, DWORD value, std::string& error) {
   LONG result = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr);
@@ -182,8 +188,7 @@ bool EnsureTodayItemValue(HKEY key, const char16_t* name, DWORD value, std::stri
   if (result == ERROR_FILE_NOT_FOUND)
     result = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   if (result == ERROR_SUCCESS) return true;
-  error = "cannot write " + vt::ToUtf8(name) + " of HKLM\\" + vt::ToUtf8(kTodayItemKey) + " (error " +
-          std::to_string(result) + "); check that registry.db of the device is writable";
+  error = RegistryFailure("cannot write " + vt::ToUtf8(name) + " of HKLM\\" + vt::ToUtf8(kTodayItemKey), result);
   return false;
 }
 
@@ -192,13 +197,12 @@ bool EnsureTodayItemKey(std::string& error) {
   LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                 nullptr, &key, nullptr);
   if (result != ERROR_SUCCESS) {
-    error = "cannot create HKLM\\" + vt::ToUtf8(kTodayItemKey) + " (error " + std::to_string(result) +
-            "); check that registry.db of the device is writable";
+    error = RegistryFailure("cannot create HKLM\\" + vt::ToUtf8(kTodayItemKey), result);
     return false;
   }
   bool ok = EnsureTodayItemValue(key, u"Enabled", 1, error) && EnsureTodayItemValue(key, u"Flags", 0, error);
-  if (ok && RegFlushKey(key) != ERROR_SUCCESS) {
-    error = "cannot commit the registry of the device; check that registry.db is writable";
+  if (ok && (result = RegFlushKey(key)) != ERROR_SUCCESS) {
+    error = RegistryFailure("cannot commit the registry of the device", result);
     ok = false;
   }
   RegCloseKey(key);
