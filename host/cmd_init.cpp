@@ -1,5 +1,6 @@
 // `vantalo init`: creates or updates a device folder: its profile, the default
-// image folder, the placeholder programs and libraries, and the Today item key.
+// image folder, the placeholder programs and libraries, and the Today item key;
+// on request the language module, and an empty registry for a damaged one.
 #include <unistd.h>
 
 #include <cctype>

@@ -54,7 +54,7 @@ void PrintUsage(const std::string& program) {
       program.c_str(), kProgramPurpose);
 }
 
-// 0 to run, else the exit code: --help prints the usage, anything else is refused.
+// -1 to run; else the exit code: --help prints the usage, anything else is refused.
 int CheckArguments(const std::string& program, int argc, char** argv) {
   if (argc <= 1) return -1;
   const std::string first = argv[1];
