@@ -1,6 +1,6 @@
 // The Reg* functions on arbitrary bytes as the hive file: whatever
-// registry.db holds, opening, enumerating, reading, writing and deleting
-// fail cleanly or work.
+// registry.db holds, the whole-hive check, opening, enumerating, reading,
+// writing and deleting fail cleanly or work.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string error;
   if (!vt::AttachDevice(dir, error)) std::abort();
+  vt::CheckRegistry();
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS}) {
     int budget = 2000;
     Walk(root, 0, budget);

@@ -1,5 +1,6 @@
 // `vantalo init`: creates or updates a device folder: its profile, the default
-// image folder, the placeholder programs and libraries, and the Today item key.
+// image folder, the placeholder programs and libraries, and the Today item key;
+// on request the language module, and an empty registry for a damaged one.
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "device_language.h"
+#include "options_host.h"
+#include "registry_health.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
@@ -30,6 +34,10 @@ struct InitOptions {
   bool omap = false, noOmap = false;
   std::string clock;
   bool noScreenSaver = false;
+  std::string languageFile;  // --language FILE|NAME, read before anything is made
+  std::string languageBytes;
+  bool noLanguage = false;
+  bool resetRegistry = false;
 };
 
 constexpr int kDefaultOmapSpeed = 195;  // MHz, original and current speed of a new OMAP processor
@@ -54,6 +62,23 @@ bool ParseLanguage(const std::string& text, uint16_t& id) {
   if (v == 0 || v > 0xFFFF) return false;
   id = static_cast<uint16_t>(v);
   return true;
+}
+
+// An ANSI code page the device can convert with (glibc iconv), as a number.
+std::string CheckCodePage(const std::string& text) {
+  unsigned long value = 0;
+  size_t used = 0;
+  try {
+    value = std::stoul(text, &used, 10);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || text[0] == '-' || value == 0 || value > 65535)
+    return "expected a code page number such as 1252 or 1251";
+  if (!IsValidCodePage(static_cast<UINT>(value)))
+    return "code page " + text + " cannot be converted on this machine (iconv has no CP" + text +
+           "); use one such as 1252 (Western European) or 1251 (Cyrillic)";
+  return {};
 }
 
 bool LowResolution(int width, int height) { return width <= 320 && height <= 320; }
@@ -138,6 +163,12 @@ bool CopyIcons(const fs::path& iconFolder, std::string& error) {
   return true;
 }
 
+// A registry call that failed: a hive found damaged only now has its own way out.
+std::string RegistryFailure(const std::string& what, LONG result) {
+  if (result == ERROR_BADDB) return DamagedRegistryMessage(vt::DeviceDir());
+  return what + " (error " + std::to_string(result) + "); check that registry.db of the device is writable";
+}
+
 // Sets a DWORD of the Today item key only when the value is missing.
 bool EnsureTodayItemValue(HKEY key, const char16_t* name, DWORD value, std::string& error) {
   LONG result = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr);
@@ -145,8 +176,7 @@ bool EnsureTodayItemValue(HKEY key, const char16_t* name, DWORD value, std::stri
   if (result == ERROR_FILE_NOT_FOUND)
     result = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   if (result == ERROR_SUCCESS) return true;
-  error = "cannot write " + vt::ToUtf8(name) + " of HKLM\\" + vt::ToUtf8(kTodayItemKey) + " (error " +
-          std::to_string(result) + "); check that registry.db of the device is writable";
+  error = RegistryFailure("cannot write " + vt::ToUtf8(name) + " of HKLM\\" + vt::ToUtf8(kTodayItemKey), result);
   return false;
 }
 
@@ -155,17 +185,29 @@ bool EnsureTodayItemKey(std::string& error) {
   LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                 nullptr, &key, nullptr);
   if (result != ERROR_SUCCESS) {
-    error = "cannot create HKLM\\" + vt::ToUtf8(kTodayItemKey) + " (error " + std::to_string(result) +
-            "); check that registry.db of the device is writable";
+    error = RegistryFailure("cannot create HKLM\\" + vt::ToUtf8(kTodayItemKey), result);
     return false;
   }
   bool ok = EnsureTodayItemValue(key, u"Enabled", 1, error) && EnsureTodayItemValue(key, u"Flags", 0, error);
-  if (ok && RegFlushKey(key) != ERROR_SUCCESS) {
-    error = "cannot commit the registry of the device; check that registry.db is writable";
+  if (ok && (result = RegFlushKey(key)) != ERROR_SUCCESS) {
+    error = RegistryFailure("cannot commit the registry of the device", result);
     ok = false;
   }
   RegCloseKey(key);
   return ok;
+}
+
+// The attached device's hive, sound or, with --reset-registry, set aside when
+// damaged; false after saying why not. keptAs names a copy set aside.
+bool PrepareRegistry(const std::string& dir, bool reset, std::string& keptAs) {
+  const long rc = vt::CheckRegistry();
+  if (rc != ERROR_BADDB || !reset) return ExplainRegistryProblem(dir, rc);
+  if (const long moved = vt::SetRegistryAside(keptAs); moved != ERROR_SUCCESS) {
+    Fail("cannot set the damaged " + dir + "/registry.db aside (error " + std::to_string(moved) +
+         "); move it out of the device folder yourself and run `vantalo init` again");
+    return false;
+  }
+  return true;
 }
 
 void ApplyOptions(const InitOptions& o, vt::DeviceProfile& p) {
@@ -189,9 +231,17 @@ void ApplyOptions(const InitOptions& o, vt::DeviceProfile& p) {
   if (o.noOmap) p.omap.present = false;
 }
 
-int RunInit(const GlobalOptions& global, const InitOptions& o) {
+int RunInit(const GlobalOptions& global, InitOptions& o) {
   std::string dir = ResolveDeviceDir(global);
   std::error_code ec;
+  auto data = DataFolder();
+  if (!o.languageFile.empty()) {
+    std::string error;
+    if (!ReadLanguageFile(o.languageFile, data ? *data / "languages" : fs::path(), o.languageBytes, error)) {
+      Fail(error);
+      return kExitUsage;
+    }
+  }
   bool existed = fs::exists(fs::path(dir) / "device.json", ec);
   fs::create_directories(fs::path(dir) / "fs", ec);
   if (ec) {
@@ -199,7 +249,6 @@ int RunInit(const GlobalOptions& global, const InitOptions& o) {
     return kExitFailed;
   }
 
-  auto data = DataFolder();
   if (!data) {
     Fail("cannot find the icons in data/icons next to the build or in " + std::string(VT_SOURCE_DIR) +
          "; run vantalo from its build tree or rebuild it where the repository lies");
@@ -207,14 +256,19 @@ int RunInit(const GlobalOptions& global, const InitOptions& o) {
   }
 
   // An unreadable profile is replaced: init is how a broken device is repaired.
+  // The hive is looked at before anything changes, unless the old profile
+  // keeps the device from being attached until the new one is written.
   vt::DeviceProfile profile;
-  std::string error;
-  if (!vt::ReadProfile(dir, profile, error)) profile = vt::DeviceProfile{};
+  std::string error, keptAs;
+  const bool readable = vt::ReadProfile(dir, profile, error) && vt::AttachDevice(dir, error);
+  if (!readable) profile = vt::DeviceProfile{};
+  if (readable && !PrepareRegistry(dir, o.resetRegistry, keptAs)) return kExitFailed;
   ApplyOptions(o, profile);
   if (!vt::WriteProfile(dir, profile, error) || !vt::AttachDevice(dir, error)) {
     Fail(error + "; choose a writable --device DIR");
     return kExitFailed;
   }
+  if (!readable && !PrepareRegistry(dir, o.resetRegistry, keptAs)) return kExitFailed;
 
   bool ok = EnsureFolder(u"\\Windows", error) && EnsureFolder(u"\\Windows\\Vantalo", error) &&
             EnsureFolder(u"\\Windows\\Vantalo\\default", error) && CopyIcons(*data / "icons", error) &&
@@ -223,12 +277,15 @@ int RunInit(const GlobalOptions& global, const InitOptions& o) {
             (o.noScreenSaver ? EnsureNoFile(u"\\Windows\\VTScreenSaver.exe", error)
                              : EnsureFile(u"\\Windows\\VTScreenSaver.exe", "", error)) &&
             (!o.phone || EnsureFile(u"\\Windows\\ril.dll", "", error)) &&
-            (!o.noPhone || EnsureNoFile(u"\\Windows\\ril.dll", error)) && EnsureTodayItemKey(error);
+            (!o.noPhone || EnsureNoFile(u"\\Windows\\ril.dll", error)) &&
+            (o.languageFile.empty() || InstallLanguageModule(o.languageBytes, error)) &&
+            (!o.noLanguage || EnsureNoFile(kLanguageFile, error)) && EnsureTodayItemKey(error);
   if (!ok) {
     Fail(error);
     return kExitFailed;
   }
   nlohmann::ordered_json result{{"device", dir}, {"created", !existed}};
+  if (!keptAs.empty()) result["damagedRegistryKeptAs"] = keptAs;
   std::cout << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
   return kExitOk;
 }
@@ -252,7 +309,9 @@ void Setup(CLI::App& app, GlobalOptions& global, int& exitCode) {
             return ParseLanguage(v, id) ? std::string() : "expected a language id such as 0x0409 (hex with 0x) or 1033";
           },
           "LANGID"));
-  cmd->add_option("--codepage", options->codePage, "ANSI code page (default 1252)")->check(CLI::Range(1u, 65535u));
+  cmd->add_option("--codepage", options->codePage, "ANSI code page, one iconv converts (default 1252)")
+      ->type_name("CODEPAGE")
+      ->check(CLI::Validator([](std::string& v) { return CheckCodePage(v); }, ""));
   auto* phone = cmd->add_flag("--phone", options->phone, "The device has a phone (\\Windows\\ril.dll)");
   auto* noPhone = cmd->add_flag("--no-phone", options->noPhone, "The device has no phone");
   phone->excludes(noPhone);
@@ -266,6 +325,16 @@ void Setup(CLI::App& app, GlobalOptions& global, int& exitCode) {
           },
           "TIME"));
   cmd->add_flag("--no-screensaver", options->noScreenSaver, "Leave \\Windows\\VTScreenSaver.exe out");
+  auto* language = cmd->add_option("--language", options->languageFile,
+                                   "Install a language file as \\Windows\\VTLanguage.dll, replacing the one there: "
+                                   "a file of ID<TAB>TEXT lines, or english or german from data/languages")
+                       ->type_name("FILE|NAME");
+  auto* noLanguage = cmd->add_flag("--no-language", options->noLanguage,
+                                   "Remove \\Windows\\VTLanguage.dll: the built-in texts are shown");
+  language->excludes(noLanguage);
+  cmd->add_flag("--reset-registry", options->resetRegistry,
+                "When registry.db is damaged, set it aside as registry.db.damaged and start an empty registry "
+                "(every setting in it is lost); a sound registry is kept");
   cmd->callback([&global, &exitCode, options] { exitCode = RunInit(global, *options); });
 }
 

@@ -1,6 +1,7 @@
 // `vantalo options [--script FILE|-] [--host-record] [--shift] [--fail ...]`:
 // the host plug-in opens its options dialog and the script plays the person.
 // Without a script the dialog opens and the device is switched off at once.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -51,6 +52,12 @@ void SetupOptions(CLI::App& app, GlobalOptions& global, int& exitCode) {
     if (o.script == "-") {
       script = &std::cin;
     } else if (!o.script.empty()) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(o.script, ec)) {
+        Fail("the script " + o.script + " is a folder; give a script file, or - for standard input");
+        exitCode = kExitUsage;
+        return;
+      }
       file.open(o.script, std::ios::binary);
       if (!file) {
         Fail("cannot read the script " + o.script + "; check the path");

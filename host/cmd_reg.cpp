@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command.h"
+#include "registry_health.h"
 #include "vt/device.h"
 #include "vt/registry.h"
 
@@ -241,7 +242,7 @@ std::string Describe(LONG rc) {
     case ERROR_CANTOPEN:
       return "the device's registry cannot be opened; create the device with `vantalo init` or pass --device DIR";
     case ERROR_BADDB:
-      return "the device's registry.db is damaged or from a newer version; create the device again with `vantalo init`";
+      return host::DamagedRegistryMessage(vt::DeviceDir());
     case ERROR_ACCESS_DENIED:
       return "a root key cannot be deleted; name a key below it";
     default:

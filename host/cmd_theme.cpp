@@ -129,6 +129,10 @@ int RunAdapt(const GlobalOptions& global, const ThemeOptions& options) {
   }
   ThemeExports exports{};
   if (!LoadHostTheme(global, options, exports)) return kExitFailed;
+  if (!CheckHides(plan, error)) {
+    Fail(error);
+    return kExitUsage;
+  }
   const HostThemeState& state = ThemeState();
   const RecordCounts counts = CountRecords(state.layout, state.layoutBytes);
   AdaptedCopy copy;
@@ -148,8 +152,10 @@ void SetupTheme(CLI::App& app, GlobalOptions& global, int& exitCode) {
   adapt->add_option("--class-value", options.classValues,
                     "C=V: second word of the host's entry for class C (default 256 + C)");
   adapt->add_option("--hide", options.hides, "R.V.I: set kind 0 on that item before compact");
-  adapt->add_option("--hide-class", options.hideClasses, "C: set kind 0 on every item of class C before compact");
-  adapt->add_option("--extra-per-line", options.extraPerLine, "Pixels added to each text line by stack");
+  adapt->add_option("--hide-class", options.hideClasses,
+                    "C: set kind 0 on every item of class C (a code or a keyword) before compact");
+  adapt->add_option("--extra-per-line", options.extraPerLine, "Pixels added to each text line by stack")
+      ->check(CLI::Validator(WholeNumberText, ""));
   theme->callback([&global, &exitCode, theme, adapt] {
     // The other theme subcommands (preview, check) run on their own.
     for (const CLI::App* sub : theme->get_subcommands())

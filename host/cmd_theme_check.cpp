@@ -29,7 +29,12 @@ int RunCheck(const std::string& file) {
   std::error_code ec;
   const fs::path path(file);
   if (!fs::is_regular_file(path, ec)) {
-    Fail("cannot read " + file + ": no such file (give the path of a theme .xml file)");
+    const fs::file_status status = fs::status(path, ec);
+    Fail("cannot read " + file + ": " +
+         (status.type() == fs::file_type::directory ? "it is a folder"
+          : fs::exists(status)                      ? "it is not a regular file"
+                                                    : "no such file") +
+         " (give the path of a theme .xml file)");
     return kExitFailed;
   }
   const uint64_t size = fs::file_size(path, ec);

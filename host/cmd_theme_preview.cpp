@@ -199,6 +199,7 @@ int RunPreview(const GlobalOptions& global, const PreviewOptions& options) {
   std::string error;
   if (!options.adapt.empty()) {
     themeOptions.steps = options.adapt;
+    themeOptions.stepsOption = "--adapt";
     plan.hideInvisibleRows = true;
     if (!MakePlan(themeOptions, plan, error)) {
       Fail(error);
@@ -267,7 +268,8 @@ void SetupThemePreview(CLI::App& app, GlobalOptions& global, int& exitCode) {
   auto* preview = theme->add_subcommand("preview", "Draw the Today item from the theme block into a PNG file");
   preview->add_option("-o,--output", options.output, "The PNG file to write (a path of this machine)")->required();
   preview->add_option("--adapt", options.adapt, "Adapt a copy first with these steps (rebase,rowviews,compact,stack)");
-  preview->add_option("--extra-per-line", options.extraPerLine, "Pixels added to each text line by stack");
+  preview->add_option("--extra-per-line", options.extraPerLine, "Pixels added to each text line by stack")
+      ->check(CLI::Validator(WholeNumberText, ""));
   preview->add_option("--values", options.values, "JSON object of class keywords and the texts to show");
   preview->callback([&global, &exitCode] { exitCode = RunPreview(global, options); });
 }

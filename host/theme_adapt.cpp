@@ -1,5 +1,7 @@
 #include "theme_adapt.h"
 
+#include "theme/theme_keywords.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -24,18 +26,23 @@ bool ParseItemAddress(const std::string& text, ItemAddress& address) {
   return !(in >> tail) && address.row >= 0 && address.view >= 0 && address.item >= 0;
 }
 
-// The item record of row.view.item in a block, found from the counts as built,
-// or null when the block has no such item.
-ThemeItem* ItemAt(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& counts, const ItemAddress& at) {
+// The index among the item records of row.view.item in a block, found from
+// the counts as built, or -1 when the block has no such item.
+int64_t ItemIndex(const ThemeLayout* built, const RecordCounts& counts, const ItemAddress& at) {
   const auto* rows = reinterpret_cast<const ThemeRow*>(built + 1);
   const auto* views = reinterpret_cast<const ThemeView*>(rows + counts.rows);
-  if (at.row >= counts.rows || at.view >= rows[at.row].viewCount) return nullptr;
+  if (at.row >= counts.rows || at.view >= rows[at.row].viewCount) return -1;
   int64_t view = at.view, item = 0;
   for (int64_t r = 0; r < at.row; ++r) view += rows[r].viewCount;
   for (int64_t v = 0; v < view; ++v) item += views[v].itemCount;
-  if (at.item >= views[view].itemCount) return nullptr;
-  auto* copyItems = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
-  return copyItems + item + at.item;
+  if (at.item >= views[view].itemCount) return -1;
+  return item + at.item;
+}
+
+ThemeItem* ItemAt(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& counts, const ItemAddress& at) {
+  const int64_t index = ItemIndex(built, counts, at);
+  if (index < 0) return nullptr;
+  return reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views) + index;
 }
 
 void HideItems(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& counts, const AdaptPlan& plan,
@@ -58,10 +65,10 @@ void HideItems(ThemeLayout* copy, const ThemeLayout* built, const RecordCounts& 
       }
     }
   }
-  if (options.hideClasses.empty()) return;
+  if (plan.hideClasses.empty()) return;
   auto* items = reinterpret_cast<ThemeItem*>(reinterpret_cast<ThemeRow*>(copy + 1) + counts.rows + counts.views);
   for (int64_t i = 0; i < counts.items; ++i)
-    for (int c : options.hideClasses)
+    for (int32_t c : plan.hideClasses)
       if (items[i].itemClass == c) items[i].kind = KindEmpty;
 }
 
@@ -106,7 +113,7 @@ bool MakePlan(const ThemeOptions& options, AdaptPlan& plan, std::string& error) 
   std::istringstream steps(options.steps);
   for (std::string step; std::getline(steps, step, ',');) {
     if (step != "rebase" && step != "rowviews" && step != "compact" && step != "stack") {
-      error = "unknown step '" + step + "' in --steps; use rebase, rowviews, compact and stack";
+      error = "unknown step '" + step + "' in " + options.stepsOption + "; use rebase, rowviews, compact and stack";
       return false;
     }
     plan.steps.push_back(step);
@@ -130,13 +137,35 @@ bool MakePlan(const ThemeOptions& options, AdaptPlan& plan, std::string& error) 
     }
     plan.hides.push_back(address);
   }
-  for (int c : options.hideClasses) {
-    if (c < 0 || c >= kItemClassCount) {
-      error = "--hide-class " + std::to_string(c) + " is not a class code from 0 to 25";
+  for (const std::string& text : options.hideClasses) {
+    long long code = 0;
+    if (ParseNumber(text, code) ? code < 0 || code >= kItemClassCount : (code = ClassCode(text)) == ClassUnknown) {
+      error = "--hide-class '" + text + "' is neither a class code from 0 to " + std::to_string(kItemClassCount - 1) +
+              " nor a class keyword such as cpuspeed";
       return false;
     }
+    plan.hideClasses.push_back(static_cast<int32_t>(code));
   }
   return true;
+}
+
+bool CheckHides(const AdaptPlan& plan, std::string& error) {
+  const HostThemeState& state = ThemeState();
+  const RecordCounts counts = CountRecords(state.layout, state.layoutBytes);
+  for (const ItemAddress& at : plan.hides) {
+    if (ItemIndex(state.layout, counts, at) >= 0) continue;
+    error = "--hide " + std::to_string(at.row) + "." + std::to_string(at.view) + "." + std::to_string(at.item) +
+            ": the theme has no such item (it has " + std::to_string(counts.rows) +
+            " rows); see the rows, views and items with `vantalo theme`";
+    return false;
+  }
+  return true;
+}
+
+std::string WholeNumberText(const std::string& text) {
+  long long value = 0;
+  return ParseNumber(text, value) && value >= INT32_MIN && value <= INT32_MAX ? std::string()
+                                                                              : "'" + text + "' is not a whole number";
 }
 
 void AdaptCopy(const ThemeExports& exports, const AdaptPlan& plan, const ThemeOptions& options, AdaptedCopy& copy) {

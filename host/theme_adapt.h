@@ -27,8 +27,9 @@ struct ThemeOptions {
   std::string steps = "rebase,rowviews,compact,stack";
   std::vector<std::string> classValues;
   std::vector<std::string> hides;
-  std::vector<int> hideClasses;
+  std::vector<std::string> hideClasses;  // class codes or keywords
   int extraPerLine = 0;
+  const char* stepsOption = "--steps";  // the option that gave `steps`, for messages
 };
 
 // Attaches, loads the library, registers the slots (unless noSlots) and loads
@@ -43,12 +44,19 @@ struct AdaptPlan {
   std::vector<std::string> steps;
   HostClassEntry classTable[kItemClassCount];
   std::vector<ItemAddress> hides;
+  std::vector<int32_t> hideClasses;
   // Empty the items of rows that rowviews left hidden, as the host does
   // before compact, so that compact closes the gap they leave.
   bool hideInvisibleRows = false;
 };
 // The steps, class table and hidden items of the options; false with a usage message.
 bool MakePlan(const ThemeOptions& options, AdaptPlan& plan, std::string& error);
+// Whether every --hide of the plan names an item of the loaded block; false
+// with a usage message naming the first that does not.
+bool CheckHides(const AdaptPlan& plan, std::string& error);
+
+// The check of an option that takes a whole number: its text is one.
+std::string WholeNumberText(const std::string& text);
 
 // A byte copy of the loaded block at another address, adapted by the plan's
 // steps. Items are hidden just before `compact` (after every step when there

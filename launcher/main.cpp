@@ -5,6 +5,10 @@
 #include "vt/windows.h"
 #include "vt/winmain.h"
 
+const char* const kProgramPurpose =
+    "The options launcher: makes sure the Today item is enabled (asking first) and sets the request bit 0x200\n"
+    "of its Flags, on which the Today item opens its options. Exit code 0 when the request was set, 1 otherwise.";
+
 namespace {
 
 constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";

@@ -4,6 +4,10 @@
 #include "state.h"
 #include "vt/winmain.h"
 
+const char* const kProgramPurpose =
+    "The screen saver: covers the screen with a black window showing the time, date, mobile operator and\n"
+    "signal strength, repainted every second, until the screen is tapped or the device is unlocked.";
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
   // A second start brings the running one forward and ends.
   if (HWND running = FindWindowW(kScreenSaverClass, kScreenSaverTitle)) {

@@ -83,7 +83,7 @@ void SavePhoneFreeNumbers(HWND page) {
     if (std::optional<std::u16string> number = ListEntry(page, kNumberList, i)) numbers.push_back(std::move(*number));
   std::u16string joined = JoinPhoneFreeNumbers(numbers);
   if (!WriteSettingString(SettingName::PhoneFreeNumbers, joined.c_str()))
-    ShowNotice(OwningDialog(page), 60050, u"Failed to save free numbers !");
+    ShowNotice(OwningDialog(page), TextOf(60050));
 }
 
 }  // namespace

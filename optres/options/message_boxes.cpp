@@ -16,19 +16,19 @@ int ShowMessageBox(HWND owner, LPCWSTR text, UINT type) {
   return answer;
 }
 
-int ShowNotice(HWND owner, INT id, LPCWSTR builtIn) {
-  return ShowMessageBox(owner, LanguageText(id, builtIn), kNoticeStyle);
+int ShowNotice(HWND owner, const DialogText& text) {
+  return ShowMessageBox(owner, LanguageText(text), kNoticeStyle);
 }
 
-int ShowFormattedNotice(HWND owner, INT id, LPCWSTR builtIn, ...) {
-  std::array<WCHAR, 1024> text{};
+int ShowFormattedNotice(HWND owner, DialogText text, ...) {
+  std::array<WCHAR, 1024> formatted{};
   va_list args;
-  va_start(args, builtIn);
-  StringCchVPrintfW(text.data(), text.size(), LanguageFormat(id, builtIn), args);
+  va_start(args, text);
+  StringCchVPrintfW(formatted.data(), formatted.size(), LanguageFormat(text), args);
   va_end(args);
-  return ShowMessageBox(owner, text.data(), kNoticeStyle);
+  return ShowMessageBox(owner, formatted.data(), kNoticeStyle);
 }
 
-int AskQuestion(HWND owner, INT id, LPCWSTR builtIn, UINT type) {
-  return ShowMessageBox(owner, LanguageText(id, builtIn), type);
+int AskQuestion(HWND owner, const DialogText& text, UINT type) {
+  return ShowMessageBox(owner, LanguageText(text), type);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-void ReportWriteFailure(HWND dialog) { ShowNotice(dialog, kSaveOptionsErrorId, kSaveOptionsErrorText); }
+void ReportWriteFailure(HWND dialog) { ShowNotice(dialog, TextOf(60060)); }
 
 // The word written for Flags always differs from the stored one in bit 0, so
 // that the host sees every write as a change.

@@ -81,13 +81,13 @@ void DecodeOmapClockSet() {
 }
 
 void CreateTabs(HWND tab, bool cjk) {
-  HWND general = CreateTab(tab, PageKind::General, LanguageText(30010, u"General"), kGeneralTemplateId);
+  HWND general = CreateTab(tab, PageKind::General, LanguageText(TextOf(30010)), kGeneralTemplateId);
   gDialog.dialogFont = cjk ? MakeDialogFont(general) : nullptr;
   // Only whether the phone library loads matters; it is freed before opening ends.
   HMODULE phone = LoadLibraryW(u"ril.dll");
   LoadGeneralPage(general, phone != nullptr);
 
-  HWND tools = CreateTab(tab, PageKind::Tools, LanguageText(30020, u"Tools"), kToolsTemplateId);
+  HWND tools = CreateTab(tab, PageKind::Tools, LanguageText(TextOf(30020)), kToolsTemplateId);
   LoadToolsPage(tools);
 
   INT omap = gHostCallbacks.IsOmapProcessor();
@@ -95,20 +95,20 @@ void CreateTabs(HWND tab, bool cjk) {
   if (omap == 1) {
     HWND omapPage = CreateTab(tab, PageKind::Omap, u"Omap", kOmapTemplateId);
     LoadOmapPage(omapPage, gDialog.flags, gDialog.flags2, gDialog.dialogFont);
-    HWND apps = CreateTab(tab, PageKind::OmapApps, LanguageText(31070, u"Omap Apps"), kOmapAppsTemplateId);
+    HWND apps = CreateTab(tab, PageKind::OmapApps, LanguageText(TextOf(31070)), kOmapAppsTemplateId);
     LoadOmapAppsPage(apps, gDialog.flags2, gDialog.dialogFont);
   }
 
   if (phone) {
     PrepareCallTimes();
-    HWND callTimes = CreateTab(tab, PageKind::CallTimes, LanguageText(30030, u"CallTimes"), kCallTimesTemplateId);
+    HWND callTimes = CreateTab(tab, PageKind::CallTimes, LanguageText(TextOf(30030)), kCallTimesTemplateId);
     LoadCallTimesPage(callTimes);
   }
 
-  HWND tray = CreateTab(tab, PageKind::TrayLaunch, LanguageText(31208, u"TrayLaunch"), kTrayLaunchTemplateId);
+  HWND tray = CreateTab(tab, PageKind::TrayLaunch, LanguageText(TextOf(31208)), kTrayLaunchTemplateId);
   LoadTrayLaunchPage(tray, gDialog.flags, gDialog.dialogFont);
 
-  HWND about = CreateTab(tab, PageKind::About, LanguageText(30040, u"About"), kAboutTemplateId);
+  HWND about = CreateTab(tab, PageKind::About, LanguageText(TextOf(30040)), kAboutTemplateId);
   LoadAboutPage(about);
 
   if (phone) FreeLibrary(phone);
@@ -164,7 +164,7 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
       // failed path, not the saving one.
       gDialog.dialogInitialised = 0;
       gOpenFailed = 1;
-      ShowNotice(dialog, kFlagsReadErrorId, kFlagsReadErrorText);
+      ShowNotice(dialog, TextOf(60010));
       return FALSE;
     }
     gDialog.flags = flags;

@@ -14,13 +14,7 @@ void CloseOptionsDialog(HWND dialog);                    // command 1
 
 inline constexpr int kTabControlId = 1501;
 
-// Texts of the frame: LanguageString ids with their built-in texts.
-inline constexpr INT kFlagsReadErrorId = 60010;
-inline constexpr LPCWSTR kFlagsReadErrorText = u"Fatal error: Failed to read Flags from Registry !!";
-inline constexpr INT kSaveOptionsErrorId = 60060;
-inline constexpr LPCWSTR kSaveOptionsErrorText = u"Failed to save options !";
-inline constexpr INT kHeaderWordId = 30001;
-inline constexpr LPCWSTR kHeaderWordText = u"Today";
+// The header: LanguageString 30001 ("Today") in this format.
 inline constexpr LPCWSTR kHeaderFormat = u"%s : Vantalo";
 inline constexpr COLORREF kHeaderColor = RGB(0, 88, 152);
 inline constexpr int kHeaderHeight = 23;  // times the vertical scale

@@ -14,7 +14,7 @@ void PaintOptionsHeader(HWND dialog) {
 
   // A translated word longer than the buffer is cut, never overrun.
   std::array<WCHAR, 1024> title{};
-  StringCchPrintfW(title.data(), title.size(), kHeaderFormat, LanguageText(kHeaderWordId, kHeaderWordText));
+  StringCchPrintfW(title.data(), title.size(), kHeaderFormat, LanguageText(TextOf(30001)));
 
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);

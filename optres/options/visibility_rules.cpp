@@ -58,7 +58,7 @@ void ScalerRule(HWND page, bool show) {
   if (on) {
     std::u16string activityEvent;
     if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kGweKey, kActivityEventName, activityEvent))
-      ShowNotice(page, kScalerWarningId, kScalerWarningText);
+      ShowNotice(page, TextOf(60026));
     BoostRule(page, Checked(page, 1069));
   } else {
     Show(page, {1018, 1027, 1028}, false);

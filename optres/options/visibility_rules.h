@@ -11,5 +11,3 @@ void ApplyVisibilityRule(HWND page, int control);
 // Checks the check box, then applies its rule.
 void CheckAndApplyRule(HWND page, int control);
 
-inline constexpr INT kScalerWarningId = 60026;
-inline constexpr LPCWSTR kScalerWarningText = u"CpuScaler will not work properly on this device!";

@@ -21,18 +21,18 @@ constexpr int kDeleteButton = 1055;
 constexpr int kNumberChars = 30;
 
 void ResetCounters(HWND page) {
-  if (AskQuestion(page, 60120, u"Do you really want to set all counter to 0?", MB_OKCANCEL) != IDOK) return;
+  if (AskQuestion(page, TextOf(60120), MB_OKCANCEL) != IDOK) return;
   // A failing write is not reported and does not stop the others.
   for (size_t i = 0; i < kResetCallTimerCount; ++i)
     WriteRegistryDword(HKEY_LOCAL_MACHINE, kCallTimersKey, kCallTimerValues[i], 0);
-  ShowNotice(page, 60122, u"Все счётчики сброшены в 0");
+  ShowNotice(page, TextOf(60122));
 }
 
 void AddNumber(HWND page) {
   std::array<WCHAR, kNumberChars> number{};
   GetDlgItemTextW(page, kNumberEdit, number.data(), kNumberChars);
   if (!number[0]) {
-    ShowNotice(page, 60100, u"Невозможно прочитать номер для добавления!!!");
+    ShowNotice(page, TextOf(60100));
     return;
   }
   SendDlgItemMessageW(page, kNumberList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(number.data()));
@@ -42,7 +42,7 @@ void AddNumber(HWND page) {
 void DeleteNumber(HWND page) {
   LRESULT selected = SendDlgItemMessageW(page, kNumberList, LB_GETCURSEL, 0, 0);
   if (selected < 0) {
-    ShowNotice(page, 60110, u"Не выбран номер для удаления!");
+    ShowNotice(page, TextOf(60110));
     return;
   }
   SendDlgItemMessageW(page, kNumberList, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);

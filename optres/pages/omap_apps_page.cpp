@@ -37,24 +37,17 @@ constexpr size_t kTitleStart = 10;
 constexpr size_t kTitleChars = kEntryChars - kTitleStart;
 constexpr size_t kMinEntryChars = 11;
 
-// Messages: LanguageString ids with their built-in texts.
-constexpr INT kNoTitleId = 60150;
-constexpr LPCWSTR kNoTitleText = u"No App Title to add / update!";
-constexpr INT kNoSpeedId = 60130;
-constexpr LPCWSTR kNoSpeedText = u"Missing CpuSpeed for App!";
-constexpr INT kDuplicateId = 60140;
-constexpr LPCWSTR kDuplicateText = u"App Title is already available!";
-constexpr INT kNothingSelectedId = 60160;
-constexpr LPCWSTR kNothingSelectedText = u"No App selected for deletion!";
-constexpr INT kTitleTooLongId = 60170;
-constexpr LPCWSTR kTitleTooLongText = u"App Title is too long!";
+// Messages (dialog_texts.h); 60150, 60140, 60160 and 60040 are shared with
+// "TrayLaunch", whose built-in texts come second.
+constexpr const DialogText& kNoTitle = TextOf(60150, 0);
+constexpr const DialogText& kNoSpeed = TextOf(60130);
+constexpr const DialogText& kDuplicate = TextOf(60140, 0);
+constexpr const DialogText& kNothingSelected = TextOf(60160, 0);
+constexpr const DialogText& kTitleTooLong = TextOf(60170);
 // ";" separates the records: a title holding one would come back as another record.
-constexpr INT kTitleSeparatorId = 60180;
-constexpr LPCWSTR kTitleSeparatorText = u"App Title must not contain ';'!";
-constexpr INT kSaveErrorId = 60040;
-constexpr LPCWSTR kSaveErrorText = u"Failed to save application based cpuspeeds !";
-constexpr INT kLeftOutId = 60041;
-constexpr LPCWSTR kLeftOutFormat = u"%d application(s) did not fit and were not saved !";
+constexpr const DialogText& kTitleSeparator = TextOf(60180);
+constexpr const DialogText& kSaveError = TextOf(60040, 0);
+constexpr const DialogText& kLeftOut = TextOf(60041);
 
 // The entry last picked from the list, which "Add / Update" replaces; -1 for
 // none. None whenever the page is created and after every change of the list.
@@ -151,24 +144,24 @@ bool TitleTaken(HWND page, const std::u16string& title) {
 void AddOrUpdate(HWND page) {
   std::u16string title = FieldText(page, Id::Title);
   if (title.empty()) {
-    ShowNotice(page, kNoTitleId, kNoTitleText);
+    ShowNotice(page, kNoTitle);
     return;
   }
   if (title.size() > kTitleChars) {
-    ShowNotice(page, kTitleTooLongId, kTitleTooLongText);
+    ShowNotice(page, kTitleTooLong);
     return;
   }
   if (title.find(u';') != std::u16string::npos) {
-    ShowNotice(page, kTitleSeparatorId, kTitleSeparatorText);
+    ShowNotice(page, kTitleSeparator);
     return;
   }
   std::optional<DWORD> speed = SpeedOf(static_cast<int>(Send(page, Id::Speed, CB_GETCURSEL)));
   if (!speed) {
-    ShowNotice(page, kNoSpeedId, kNoSpeedText);
+    ShowNotice(page, kNoSpeed);
     return;
   }
   if (TitleTaken(page, title)) {
-    ShowNotice(page, kDuplicateId, kDuplicateText);
+    ShowNotice(page, kDuplicate);
     return;
   }
   std::u16string entry = FormatEntry(*speed, title);
@@ -180,7 +173,7 @@ void AddOrUpdate(HWND page) {
 void RemoveEntry(HWND page) {
   int selected = static_cast<int>(Send(page, Id::Entries, LB_GETCURSEL));
   if (selected < 0)
-    ShowNotice(page, kNothingSelectedId, kNothingSelectedText);
+    ShowNotice(page, kNothingSelected);
   else
     Send(page, Id::Entries, LB_DELETESTRING, static_cast<WPARAM>(selected));
   gEditingIndex = -1;
@@ -266,9 +259,9 @@ int SaveOmapAppsPage(HWND dialog, HWND page) {
       records.push_back({gHostCallbacks.SpeedToIndex(static_cast<INT>(entry->speed)), std::move(entry->title)});
   JoinedAppSettings joined = JoinAppSettings(records);
   if (!joined.text.empty() && !WriteSettingString(SettingName::OmapAppSettings, joined.text.c_str()))
-    ShowNotice(dialog, kSaveErrorId, kSaveErrorText);
+    ShowNotice(dialog, kSaveError);
   // Nothing is dropped silently: the person learns how many did not fit.
-  if (joined.leftOut > 0) ShowFormattedNotice(dialog, kLeftOutId, kLeftOutFormat, joined.leftOut);
+  if (joined.leftOut > 0) ShowFormattedNotice(dialog, kLeftOut, joined.leftOut);
   return 1;
 }
 

@@ -69,26 +69,16 @@ constexpr ListPosition kScalerDefaults[] = {
 constexpr LPCWSTR kDefaultLowerThreshold = u"50";
 constexpr LPCWSTR kDefaultUpperThreshold = u"90";
 
-// Messages: LanguageString ids with their built-in texts.
-constexpr INT kSetBelowOriginalId = 60024;
-constexpr LPCWSTR kSetBelowOriginalText =
-    u"Overclocked value must not be lower than original cpuspeed! CpuScaler will be disabled with this setting !";
-constexpr INT kMinimumAboveOriginalId = 60020;
-constexpr LPCWSTR kMinimumAboveOriginalText =
-    u"Min. value must be lower than original cpuspeed! CpuScaler will be disabled with this setting !";
-constexpr INT kBoostNotAboveSetId = 60022;
-constexpr LPCWSTR kBoostNotAboveSetText =
-    u"Boost value should be higher than overclocked cpuspeed! Boost will have no effect with this settings !";
-constexpr INT kSpeedSetId = 60510;
-constexpr LPCWSTR kSpeedSetFormat = u"cpuspeed set to %d MHz";
-constexpr INT kAskDefaultsId = 60520;
-constexpr LPCWSTR kAskDefaultsText = u"Do you really want to set default values?";
-constexpr INT kClockSetWriteErrorId = 58001;
-constexpr LPCWSTR kClockSetWriteErrorText = u"Невозможно сохр-ть частоту в реестре!";
+// Messages (dialog_texts.h).
+constexpr const DialogText& kSetBelowOriginal = TextOf(60024);
+constexpr const DialogText& kMinimumAboveOriginal = TextOf(60020);
+constexpr const DialogText& kBoostNotAboveSet = TextOf(60022);
+constexpr const DialogText& kSpeedSet = TextOf(60510);
+constexpr const DialogText& kAskDefaults = TextOf(60520);
+constexpr const DialogText& kClockSetWriteError = TextOf(58001);
 // One id, two built-in texts: the second names the thresholds' value.
-constexpr INT kScalerWriteErrorId = 60030;
-constexpr LPCWSTR kAutoScaleSetWriteErrorText = u"Failed to set parameters for CpuScaler in registry !";
-constexpr LPCWSTR kAutoScaleSet0WriteErrorText = u"Failed to set parameters 0 for CpuScaler in registry !";
+constexpr const DialogText& kAutoScaleSetWriteError = TextOf(60030, 0);
+constexpr const DialogText& kAutoScaleSet0WriteError = TextOf(60030, 1);
 
 LRESULT Send(HWND page, int control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessageW(page, control, message, wParam, lParam);
@@ -194,20 +184,20 @@ void LoadScaler(HWND page) {
 void WarnSetSpeed(HWND page) {
   std::optional<DWORD> set = SpeedOf(Selection(page, Id::SetSpeed));
   std::optional<UINT> original = ReadNumber(page, Id::OriginalSpeed);
-  if (set && original && *set < *original) ShowNotice(page, kSetBelowOriginalId, kSetBelowOriginalText);
+  if (set && original && *set < *original) ShowNotice(page, kSetBelowOriginal);
 }
 
 void WarnMinimumSpeed(HWND page) {
   std::optional<DWORD> minimum = SpeedOf(Selection(page, Id::MinimumSpeed));
   std::optional<UINT> original = ReadNumber(page, Id::OriginalSpeed);
   if (minimum && original && *original < *minimum)
-    ShowNotice(page, kMinimumAboveOriginalId, kMinimumAboveOriginalText);
+    ShowNotice(page, kMinimumAboveOriginal);
 }
 
 void WarnBoostSpeed(HWND page) {
   std::optional<DWORD> boost = SpeedOf(Selection(page, Id::BoostSpeed));
   std::optional<UINT> set = ReadNumber(page, Id::SetSpeed);
-  if (boost && set && *boost <= *set) ShowNotice(page, kBoostNotAboveSetId, kBoostNotAboveSetText);
+  if (boost && set && *boost <= *set) ShowNotice(page, kBoostNotAboveSet);
 }
 
 void ReadOriginal(HWND page) {
@@ -222,11 +212,11 @@ void SetSpeedNow(HWND page) {
     gHostCallbacks.SetProcessorSpeed(page, HostSpeedIndex(*speed), 1, 1);
     gDialog.popupOpen = wasOpen;
   }
-  ShowFormattedNotice(page, kSpeedSetId, kSpeedSetFormat, static_cast<int>(gHostCallbacks.CurrentSpeed(1)));
+  ShowFormattedNotice(page, kSpeedSet, static_cast<int>(gHostCallbacks.CurrentSpeed(1)));
 }
 
 void AskForDefaults(HWND page) {
-  if (AskQuestion(page, kAskDefaultsId, kAskDefaultsText, MB_OKCANCEL | MB_SETFOREGROUND) == IDOK)
+  if (AskQuestion(page, kAskDefaults, MB_OKCANCEL | MB_SETFOREGROUND) == IDOK)
     SetScalerDefaults(page);
 }
 
@@ -238,7 +228,7 @@ void SaveClockSet(HWND dialog, HWND page) {
   if (std::optional<UINT> set = ReadNumber(page, Id::SetSpeed))
     if (std::optional<DWORD> code = ClockCodeOf(HostSpeedIndex(*set))) packed |= EncodeOmapClockSet(*code, 0);
   if (packed != 0 && !WriteSettingDword(SettingName::OmapClockSet, packed))
-    ShowNotice(dialog, kClockSetWriteErrorId, kClockSetWriteErrorText);
+    ShowNotice(dialog, kClockSetWriteError);
 }
 
 void SaveScaler(HWND dialog, HWND page) {
@@ -251,12 +241,12 @@ void SaveScaler(HWND dialog, HWND page) {
   a.scalerAttack = PositionOf(page, Id::ScalerAttack);
   a.minimumSpeed = PositionOf(page, Id::MinimumSpeed);
   if (DWORD packed = EncodeAutoScaleSet(a); packed != 0 && !WriteSettingDword(SettingName::AutoScaleSet, packed))
-    ShowNotice(dialog, kScalerWriteErrorId, kAutoScaleSetWriteErrorText);
+    ShowNotice(dialog, kAutoScaleSetWriteError);
 
   DWORD thresholds = EncodeAutoScaleSet0(ReadNumber(page, Id::LowerThreshold).value_or(0),
                                          ReadNumber(page, Id::UpperThreshold).value_or(0));
   if (thresholds != 0 && !WriteSettingDword(SettingName::AutoScaleSet0, thresholds))
-    ShowNotice(dialog, kScalerWriteErrorId, kAutoScaleSet0WriteErrorText);
+    ShowNotice(dialog, kAutoScaleSet0WriteError);
 }
 
 }  // namespace

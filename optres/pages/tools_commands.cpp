@@ -28,21 +28,16 @@ constexpr LPCWSTR kThemeFolder = u"\\Windows\\Vantalo";
 // The path buffer of the backup commands; the completed path must fit it.
 constexpr size_t kPathChars = kSettingTextChars;
 
-struct Text {
-  INT id;
-  LPCWSTR builtIn;
-};
-constexpr Text kAskForPath = {55000, u"No path given! Do you want to select one with file-browser?"};
-constexpr Text kImportTitle = {55001, u"Выберите файл для импорта (xml):"};
-constexpr Text kSaveTitle = {55002, u"Выберите файл для замены (xml):"};
-constexpr Text kConfirmSave = {55003, u"Вы точно хотите сохранить (перезаписать) настройки в   \n\n%s ?"};
-constexpr Text kSaved = {55004, u"Конфигурация успешно сохранена в   \n\n%s"};
-constexpr Text kSaveFailed = {55005, u"Ошибка сохранения настроек в   \n\n%s !"};
-constexpr Text kImported = {55006,
-                            u"Конфигурация успешно импортирована! Пожалуйста, закройте опции для перезагрузки "
-                            u"настроек!"};
-constexpr Text kImportFailed = {55007, u"Failed to import from configuration file, at least one action failed!"};
-constexpr Text kThemeTitle = {55010, u"Выберите файл темы (xml):"};
+// Texts (dialog_texts.h).
+constexpr const DialogText& kAskForPath = TextOf(55000);
+constexpr const DialogText& kImportTitle = TextOf(55001);
+constexpr const DialogText& kSaveTitle = TextOf(55002);
+constexpr const DialogText& kConfirmSave = TextOf(55003);
+constexpr const DialogText& kSaved = TextOf(55004);
+constexpr const DialogText& kSaveFailed = TextOf(55005);
+constexpr const DialogText& kImported = TextOf(55006);
+constexpr const DialogText& kImportFailed = TextOf(55007);
+constexpr const DialogText& kThemeTitle = TextOf(55010);
 
 std::u16string FieldText(HWND page, int control) {
   HWND field = GetDlgItem(page, control);
@@ -54,8 +49,8 @@ std::u16string FieldText(HWND page, int control) {
 // The message with the path in place of its %s, however long the path is.
 // LanguageFormat admits a translation only with the built-in's single %s, so
 // the result is never longer than format and path together.
-std::u16string WithPath(const Text& text, const std::u16string& path) {
-  LPCWSTR format = LanguageFormat(text.id, text.builtIn);
+std::u16string WithPath(const DialogText& text, const std::u16string& path) {
+  LPCWSTR format = LanguageFormat(text);
   std::vector<WCHAR> out(static_cast<size_t>(lstrlenW(format)) + path.size() + 1);
   StringCchPrintfW(out.data(), out.size(), format, path.c_str());
   return std::u16string(out.data());
@@ -94,7 +89,7 @@ int BrowseThemeFile(HWND page) {
     if (slash != std::u16string::npos && slash != 0) folder.resize(slash);
   }
   std::array<WCHAR, MAX_PATH> file{};
-  if (Browse(page, folder.c_str(), LanguageText(kThemeTitle.id, kThemeTitle.builtIn), file.data(),
+  if (Browse(page, folder.c_str(), LanguageText(kThemeTitle), file.data(),
              static_cast<DWORD>(file.size())))
     SetDlgItemTextW(page, kThemeField, file.data());
   return 1;
@@ -120,11 +115,11 @@ int BackupCommand(HWND page, bool save) {
   bool asked = false;
   if (path.empty()) {
     asked = true;
-    if (AskQuestion(page, kAskForPath.id, kAskForPath.builtIn, MB_YESNO) != IDYES) return 1;
+    if (AskQuestion(page, kAskForPath, MB_YESNO) != IDYES) return 1;
     // The browser starts in the root and, cancelled, leaves the root as the path.
     std::array<WCHAR, kPathChars> chosen{u'\\'};
-    const Text& title = save ? kSaveTitle : kImportTitle;
-    if (Browse(page, chosen.data(), LanguageText(title.id, title.builtIn), chosen.data(),
+    const DialogText& title = save ? kSaveTitle : kImportTitle;
+    if (Browse(page, chosen.data(), LanguageText(title), chosen.data(),
                static_cast<DWORD>(chosen.size())))
       SetDlgItemTextW(page, kBackupField, chosen.data());
     path = chosen.data();
@@ -142,9 +137,9 @@ int BackupCommand(HWND page, bool save) {
   if (fits && ReadBackupFile(path.c_str()) == 1) {
     // Closing with OK must not write the pages over what was imported.
     gDialog.saveOnClose = 0;
-    ShowNotice(page, kImported.id, kImported.builtIn);
+    ShowNotice(page, kImported);
   } else {
-    ShowNotice(page, kImportFailed.id, kImportFailed.builtIn);
+    ShowNotice(page, kImportFailed);
   }
   return 1;
 }

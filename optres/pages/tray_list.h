@@ -32,12 +32,6 @@ inline constexpr BuiltInLauncher kBuiltInLaunchers[] = {
     {u"DisplayOff", false},
 };
 
-// Messages of the mended limits.
-inline constexpr INT kPathTooLongId = 60152;
-inline constexpr const char16_t* kPathTooLongText = u"The path is too long for a launcher (at most %d characters)!";
-inline constexpr INT kTrayListCutId = 60042;
-inline constexpr const char16_t* kTrayListCutText = u"%d launchers did not fit and were not saved!";
-
 std::u16string MakeEntry(bool active, std::u16string_view target);
 bool EntryIsActive(std::u16string_view entry);
 std::u16string_view EntryTarget(std::u16string_view entry);

@@ -120,15 +120,15 @@ void OnAdd(HWND page) {
   // is seen as such and refused rather than cut into another path.
   std::u16string path = ControlText(page, kPathEdit, kMaxPathChars + 1);
   if (path.empty()) {
-    ShowNotice(page, 60150, u"No path to a program to add / update!");
+    ShowNotice(page, TextOf(60150, 1));
     return;
   }
   if (path.size() > kMaxPathChars) {
-    ShowFormattedNotice(page, kPathTooLongId, kPathTooLongText, static_cast<int>(kMaxPathChars));
+    ShowFormattedNotice(page, TextOf(60152), static_cast<int>(kMaxPathChars));
     return;
   }
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ShowNotice(page, 58002, u"Неверный путь");
+    ShowNotice(page, TextOf(58002));
     return;
   }
   ClearIconPreview(page);
@@ -137,7 +137,7 @@ void OnAdd(HWND page) {
     std::u16string existing = MakeEntry(active, path);
     if (ListMessage(page, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(existing.c_str())) >=
         0) {
-      ShowNotice(page, 60140, u"Это уже доступно!");
+      ShowNotice(page, TextOf(60140, 1));
       return;
     }
   }
@@ -146,7 +146,7 @@ void OnAdd(HWND page) {
   if (selected.size() == 1) {
     std::optional<std::u16string> text = ReadEntry(page, selected[0]);
     if (text && !BuiltInNumber(EntryTarget(*text), true) &&
-        AskQuestion(page, 58003, u"Вы точно хотите обновить выбранное (добавить новый ключ)?", MB_YESNO) == IDYES)
+        AskQuestion(page, TextOf(58003), MB_YESNO) == IDYES)
       replace = selected[0];
   }
   std::u16string entry = MakeEntry(IsDlgButtonChecked(page, kActiveBox) == BST_CHECKED, path);
@@ -166,7 +166,7 @@ void OnAdd(HWND page) {
 void OnDelete(HWND page) {
   std::vector<int> selected = SelectedEntries(page);
   if (selected.empty()) {
-    ShowNotice(page, 60160, u"Программа не выбрана");
+    ShowNotice(page, TextOf(60160, 1));
     return;
   }
   for (auto at = selected.rbegin(); at != selected.rend(); ++at) {
@@ -188,7 +188,7 @@ bool MoveEntry(HWND page, int from, int to) {
 void OnUp(HWND page) {
   std::vector<int> selected = SelectedEntries(page);
   if (selected.empty()) {
-    ShowNotice(page, 58004, u"Программа не выбрана");
+    ShowNotice(page, TextOf(58004));
     return;
   }
   LRESULT top = ListMessage(page, LB_GETTOPINDEX);
@@ -201,7 +201,7 @@ void OnUp(HWND page) {
 void OnDown(HWND page) {
   std::vector<int> selected = SelectedEntries(page);
   if (selected.empty()) {
-    ShowNotice(page, 58004, u"Программа не выбрана");
+    ShowNotice(page, TextOf(58004));
     return;
   }
   LRESULT count = ListMessage(page, LB_GETCOUNT);
@@ -220,7 +220,7 @@ void BrowseForProgram(HWND page) {
   ofn.lpstrFile = chosen.data();
   ofn.nMaxFile = static_cast<DWORD>(chosen.size());
   ofn.lpstrInitialDir = u"\\";
-  ofn.lpstrTitle = LanguageText(55020, u"Выберите приложение:");
+  ofn.lpstrTitle = LanguageText(TextOf(55020));
   ofn.Flags = OFN_SHOW_ALL;
   ofn.ExFlags = OFN_EXFLAG_DETAILSVIEW;
   int wasOpen = gDialog.popupOpen;
@@ -263,10 +263,10 @@ int SaveTrayList(HWND dialog, HWND page) {
   TrayListText encoded = EncodeTrayList(entries);
   if (encoded.text.empty()) return 1;
   if (!WriteSettingString(SettingName::TrayList, encoded.text.c_str())) {
-    ShowNotice(dialog, 60040, u"Невозможно сохр-ть настройки иконок!");
+    ShowNotice(dialog, TextOf(60040, 1));
     return 0;
   }
-  if (encoded.leftOut > 0) ShowFormattedNotice(dialog, kTrayListCutId, kTrayListCutText, encoded.leftOut);
+  if (encoded.leftOut > 0) ShowFormattedNotice(dialog, TextOf(60042), encoded.leftOut);
   return 1;
 }
 

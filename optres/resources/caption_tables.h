@@ -2,6 +2,7 @@
 // the language library is loaded, in the order they are applied.
 #pragma once
 #include <iterator>
+#include <span>
 
 #include "vt/base.h"
 
@@ -45,3 +46,8 @@ inline constexpr CaptionPair kTrayLaunchCaptions[] = {
     {1092, 31209}, {1088, 31213}, {1089, 31215}, {1090, 31214}, {1094, 31212}, {1091, 31210}, {1095, 31211},
 };
 static_assert(std::size(kTrayLaunchCaptions) == 7);
+
+// Every caption table: the caption ids a language file covers.
+inline constexpr std::span<const CaptionPair> kCaptionTables[] = {
+    kGeneralCaptions, kToolsCaptions, kOmapCaptions, kOmapAppsCaptions, kCallTimesCaptions, kTrayLaunchCaptions,
+};

@@ -86,6 +86,56 @@ DeviceState& Attached() {
   return s;
 }
 
+// The fields of device.json: a field that is there must have its type and
+// lie in its range; the error names the field, its value and the way out.
+struct ProfileReader {
+  const std::string& file;
+  std::string& error;
+
+  bool Refuse(const char* field, const nlohmann::json& value, const char* wanted) {
+    std::string shown = value.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    error = "device profile " + file + ": \"" + field + "\" must be " + wanted + ", not " + shown +
+            "; correct it or run `vantalo init` again";
+    return false;
+  }
+  template <typename T>
+  bool Number(const nlohmann::json& object, const char* name, const char* field, int64_t low, int64_t high, T& out) {
+    auto it = object.find(name);
+    if (it == object.end()) return true;
+    const bool inRange = it->is_number_integer() &&
+                         (it->is_number_unsigned() ? it->get<uint64_t>() <= static_cast<uint64_t>(high)
+                                                   : it->get<int64_t>() >= low && it->get<int64_t>() <= high);
+    if (!inRange) {
+      const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+      return Refuse(field, *it, wanted.c_str());
+    }
+    out = static_cast<T>(it->get<int64_t>());
+    return true;
+  }
+  bool Flag(const nlohmann::json& object, const char* name, const char* field, bool& out) {
+    auto it = object.find(name);
+    if (it == object.end()) return true;
+    if (!it->is_boolean()) return Refuse(field, *it, "true or false");
+    out = it->get<bool>();
+    return true;
+  }
+  // The object or text when present; ok becomes false when it has another type.
+  const nlohmann::json* Object(const nlohmann::json& object, const char* name, const char* field, bool& ok) {
+    auto it = object.find(name);
+    if (it == object.end()) return nullptr;
+    if (!it->is_object()) ok = Refuse(field, *it, "an object");
+    return ok ? &*it : nullptr;
+  }
+  bool Text(const nlohmann::json& object, const char* name, const char* field, std::string& out, bool& ok) {
+    auto it = object.find(name);
+    if (it == object.end()) return false;
+    if (!it->is_string()) return ok = Refuse(field, *it, "a text such as \"2007-03-15 07:05:09\"");
+    out = it->get<std::string>();
+    return true;
+  }
+};
+
 }  // namespace
 
 std::optional<uint64_t> ParseClockStart(std::string_view text) {
@@ -110,32 +160,28 @@ bool ReadProfile(const std::string& dir, DeviceProfile& profile, std::string& er
       return false;
     }
   }
-  try {
-    if (j.contains("screen")) {
-      profile.screenWidth = j["screen"].value("width", 240);
-      profile.screenHeight = j["screen"].value("height", 320);
-    }
-    profile.dpi = j.value("dpi", profile.dpi);
-    profile.workAreaBottom = j.value("workAreaBottom", profile.workAreaBottom);
-    profile.languageId = static_cast<uint16_t>(j.value("languageId", 0x0409));
-    profile.codePage = j.value("codePage", 1252u);
-    if (j.contains("omap") && j["omap"].is_object()) {
-      const auto& o = j["omap"];
-      profile.omap.present = o.value("present", false);
-      profile.omap.originalSpeed = o.value("originalSpeed", 0);
-      profile.omap.currentSpeed = o.value("currentSpeed", profile.omap.originalSpeed);
-    }
-    if (j.contains("clock") && j["clock"].is_string()) profile.clockStart = j["clock"].get<std::string>();
-  } catch (const nlohmann::json::exception& e) {
-    error = "device profile " + dir + "/device.json has a field of the wrong type (" + e.what() +
-            "); run `vantalo init` again";
-    return false;
+  const std::string file = dir + "/device.json";
+  ProfileReader read{file, error};
+  bool ok = true;
+  if (const nlohmann::json* screen = read.Object(j, "screen", "screen", ok)) {
+    ok = ok && read.Number(*screen, "width", "screen.width", 1, 4096, profile.screenWidth) &&
+         read.Number(*screen, "height", "screen.height", 1, 4096, profile.screenHeight);
   }
-  if (profile.screenWidth <= 0 || profile.screenHeight <= 0 || profile.screenWidth > 4096 ||
-      profile.screenHeight > 4096) {
-    error = "device profile gives an impossible screen size; run `vantalo init --screen WxH`";
-    return false;
+  int languageId = profile.languageId;
+  ok = ok && read.Number(j, "dpi", "dpi", 1, 9600, profile.dpi) &&
+       read.Number(j, "workAreaBottom", "workAreaBottom", 0, 8192, profile.workAreaBottom) &&
+       read.Number(j, "languageId", "languageId", 0, 0xFFFF, languageId) &&
+       read.Number(j, "codePage", "codePage", 0, 65535, profile.codePage);
+  profile.languageId = static_cast<uint16_t>(languageId);
+  if (const nlohmann::json* omap = ok ? read.Object(j, "omap", "omap", ok) : nullptr) {
+    ok = ok && read.Flag(*omap, "present", "omap.present", profile.omap.present) &&
+         read.Number(*omap, "originalSpeed", "omap.originalSpeed", 0, 10000, profile.omap.originalSpeed);
+    profile.omap.currentSpeed = profile.omap.originalSpeed;
+    ok = ok && read.Number(*omap, "currentSpeed", "omap.currentSpeed", 0, 10000, profile.omap.currentSpeed);
   }
+  std::string clock;
+  if (ok && read.Text(j, "clock", "clock", clock, ok)) profile.clockStart = clock;
+  if (!ok) return false;
   DeriveDefaults(profile, j);
   return true;
 }

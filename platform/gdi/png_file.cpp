@@ -32,7 +32,12 @@ bool WritePixels(const std::string& hostPath, int width, int height, const std::
   }
   FILE* file = std::fopen(hostPath.c_str(), "wb");
   if (!file) {
-    error = "cannot create " + hostPath + ": " + std::strerror(errno) + "; check that its folder exists";
+    const int cause = errno;
+    const char* advice = cause == EISDIR   ? "; it is a folder: give the path of a .png file"
+                         : cause == ENOENT ? "; check that its folder exists"
+                         : cause == EACCES ? "; check that its folder is writable"
+                                           : "";
+    error = "cannot create " + hostPath + ": " + std::strerror(cause) + advice;
     return false;
   }
   png_image image;

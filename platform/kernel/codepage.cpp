@@ -155,6 +155,13 @@ bool Encode(iconv_t codec, const char16_t* source, size_t count, const EncodeOpt
 
 extern "C" {
 
+// A code page is valid when it converts both ways. CP_ACP and the OEM code
+// page stand for another page and are not pages of their own.
+BOOL IsValidCodePage(UINT codePage) {
+  if (codePage == CP_ACP || codePage == kCpOem) return FALSE;
+  return Codec(codePage, true) != kNoCodec && Codec(codePage, false) != kNoCodec;
+}
+
 // sourceBytes -1 converts up to and with the terminating zero. destChars 0
 // asks for the size. A result that does not fit fails with
 // ERROR_INSUFFICIENT_BUFFER; dest then holds the whole characters that fit,

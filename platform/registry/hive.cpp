@@ -445,6 +445,25 @@ LONG OpenHive() {
   return ERROR_SUCCESS;
 }
 
+LONG CheckHive() {
+  if (LONG rc = OpenHive(); rc != ERROR_SUCCESS) return rc;
+  std::string verdict;
+  int rc = Retry([&] {
+    sqlite3_stmt* stmt = nullptr;
+    int step = sqlite3_prepare_v2(Db(), "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (step == SQLITE_OK) step = sqlite3_step(stmt);
+    if (step == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      verdict = text ? reinterpret_cast<const char*>(text) : "";
+      step = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return step;
+  });
+  if (rc != SQLITE_OK) return ToError(rc, ERROR_CANTREAD);
+  return verdict == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
 LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id) {
   Statement s("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);

@@ -41,6 +41,10 @@ std::unique_lock<std::recursive_mutex> HiveLock();
 // changes then, so that handles of the old hive stop working.
 LONG OpenHive();
 uint64_t HiveGeneration();
+// Opens the hive and checks its whole structure: ERROR_BADDB when it is not a
+// hive, is truncated or its pages do not hold together, else what kept it
+// from being read. Damage that no statement has touched yet shows only here.
+LONG CheckHive();
 // Closes the connection; the next call opens it again.
 void CloseHive();
 

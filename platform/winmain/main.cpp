@@ -2,6 +2,9 @@
 // runs $VANTALO_SCRIPT when it names a file (on the virtual clock), prints the
 // program's events and calls its WinMain.
 //
+// On the device nothing passes a program arguments, so the only one taken is
+// --help; any other is refused before the device is touched.
+//
 // A script that ends while the program still runs switches the device off:
 // the message loop ends as on its quit message, and the program returns what
 // it returns then (the screen saver's 0). Its windows that are left are then
@@ -36,13 +39,32 @@ std::string ProgramName(const char* argv0) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::u16string CommandLine(int argc, char** argv) {
-  std::u16string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += u' ';
-    line += vt::FromUtf8(argv[i]);
+void PrintUsage(const std::string& program) {
+  std::printf(
+      "Usage: %s [--help]\n"
+      "%s\n"
+      "\n"
+      "It runs on the device folder that VANTALO_DEVICE names (default ./device; make one\n"
+      "with `vantalo init`). When VANTALO_SCRIPT names a file, its lines play the person at\n"
+      "the device on the virtual clock: answer yes|no|ok|cancel, wait SECONDS,\n"
+      "screenshot FILE.png, tap [X Y], lock N, power on|off ('#' begins a comment); what\n"
+      "the program does is printed as one JSON event a line. Without a script it runs on\n"
+      "the host's clock and its message boxes ask on the terminal.\n"
+      "It takes no other argument.\n",
+      program.c_str(), kProgramPurpose);
+}
+
+// -1 to run; else the exit code: --help prints the usage, anything else is refused.
+int CheckArguments(const std::string& program, int argc, char** argv) {
+  if (argc <= 1) return -1;
+  const std::string first = argv[1];
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    PrintUsage(program);
+    return 0;
   }
-  return line;
+  std::fprintf(stderr, "%s: unexpected argument '%s'; the program takes none (see %s --help)\n", program.c_str(),
+               first.c_str(), program.c_str());
+  return 2;
 }
 
 void EndLeftoverWindows() {
@@ -52,6 +74,7 @@ void EndLeftoverWindows() {
 
 int Run(int argc, char** argv) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  if (int code = CheckArguments(program, argc, argv); code >= 0) return code;
   const char* deviceEnv = std::getenv("VANTALO_DEVICE");
   std::string device = deviceEnv && *deviceEnv ? deviceEnv : "./device";
   std::string error;
@@ -61,9 +84,20 @@ int Run(int argc, char** argv) {
                  program.c_str(), device.c_str());
     return 1;
   }
+  // The profile's error already says how to mend it.
   if (!vt::AttachDevice(device, error)) {
-    std::fprintf(stderr, "%s: cannot use the device %s: %s; make one with `vantalo init` or set VANTALO_DEVICE\n",
-                 program.c_str(), device.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: cannot use the device %s: %s\n", program.c_str(), device.c_str(), error.c_str());
+    return 1;
+  }
+  if (const long hive = vt::CheckRegistry(); hive != ERROR_SUCCESS) {
+    if (hive == ERROR_BADDB)
+      std::fprintf(stderr,
+                   "%s: the registry of the device %s (registry.db) is damaged; `vantalo --device %s init "
+                   "--reset-registry` sets it aside and starts an empty one, losing the settings kept in it\n",
+                   program.c_str(), device.c_str(), device.c_str());
+    else
+      std::fprintf(stderr, "%s: cannot open the registry %s/registry.db (error %ld); check that it is a readable, "
+                   "writable file\n", program.c_str(), device.c_str(), hive);
     return 1;
   }
 
@@ -95,7 +129,7 @@ int Run(int argc, char** argv) {
     vt::SetMessageBoxHandler(vt::winmain::AskPerson);
   }
 
-  std::u16string commandLine = CommandLine(argc, argv);
+  std::u16string commandLine;
   int code = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
 
   EndLeftoverWindows();

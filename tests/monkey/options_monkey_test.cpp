@@ -179,7 +179,7 @@ class Monkey {
     host.screenSaver = Between(0, 1);
     host.shift = Between(0, 1);
     if (kind_.language) {
-      std::ifstream file(std::string(VT_SOURCE_DIR) + "/data/VTLanguage.dll");
+      std::ifstream file(std::string(VT_SOURCE_DIR) + "/data/languages/german.txt");
       std::stringstream bytes;
       bytes << file.rdbuf();
       host.ReadLanguageFile(bytes.str());
@@ -463,7 +463,7 @@ TEST_P(OptionsMonkey, RandomActionsLeakNothingAndSaveOnlyValuesInRange) {
   ComputeDisplayScale();
   if (kind.phone) PutFile("\\Windows\\ril.dll", "");
   if (kind.language) {
-    std::ifstream file(std::string(VT_SOURCE_DIR) + "/data/VTLanguage.dll", std::ios::binary);
+    std::ifstream file(std::string(VT_SOURCE_DIR) + "/data/languages/german.txt", std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     PutFile("\\Windows\\VTLanguage.dll", bytes.str());

@@ -41,8 +41,8 @@ TEST_F(LanguageFormatTest, AMismatchedTranslationFallsBackToTheBuiltInFormat) {
   EXPECT_EQ(std::u16string(LanguageFormat(60512, u"cpuspeed set to %d MHz")), u"cpuspeed set to %d MHz");
 
   // A notice formats with the accepted format only.
-  ShowFormattedNotice(nullptr, 60510, u"cpuspeed set to %d MHz", 195);
-  ShowFormattedNotice(nullptr, 60511, u"cpuspeed set to %d MHz", 195);
+  ShowFormattedNotice(nullptr, {60510, u"cpuspeed set to %d MHz"}, 195);
+  ShowFormattedNotice(nullptr, {60511, u"cpuspeed set to %d MHz"}, 195);
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_EQ(host.boxes[0].text, u"cpuspeed set to 195 MHz");
   EXPECT_EQ(host.boxes[1].text, u"Частота 195 МГц");

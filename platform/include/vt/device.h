@@ -47,6 +47,16 @@ const std::string& DeviceDir();
 const DeviceProfile& Profile();
 DeviceProfile& MutableProfile();
 
+// The device's registry hive (DIR/registry.db) as a whole. CheckRegistry
+// opens it and checks all of it: 0, 1009 (ERROR_BADDB) when it is damaged
+// (not a hive, truncated, its pages do not hold together, or written by a
+// newer build), else the platform error that kept it from opening.
+long CheckRegistry();
+// Renames a damaged hive (and its log) to DIR/registry.db.damaged, or
+// .damaged.N when that is taken, and opens an empty hive in its place; keptAs
+// names the copy. Returns 0 or a platform error code.
+long SetRegistryAside(std::string& keptAs);
+
 // The device clock. Virtual time starts at the profile's clock start (else the
 // host's local time) and moves only by AdvanceClock and Sleep.
 void UseVirtualClock(bool on);

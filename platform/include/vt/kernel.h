@@ -111,6 +111,7 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Code pages. CP_ACP is the device profile's ANSI code page.
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
+BOOL IsValidCodePage(UINT codePage);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR dest, int destChars);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR dest, int destBytes,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);

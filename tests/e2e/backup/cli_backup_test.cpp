@@ -1,9 +1,12 @@
 // `vantalo backup save|import` as a person drives it from outside.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "../../backup/backup_test_helpers.h"
+#include "backup/backup_limits.h"
 #include "device_fixture.h"
 
 using namespace backup_test;
@@ -51,6 +54,44 @@ TEST_F(CliBackupTest, FailuresPrintResultZeroAndExitOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "{\"result\":0}\n");
   }
+}
+
+// Each failure keeps its JSON and exit code and says on one line what went
+// wrong and what to do.
+TEST_F(CliBackupTest, EveryFailureNamesItsCause) {
+  PutFile("\\Big.reg", std::string(kMaxBackupFileBytes + 1, '\n'));
+  PutFile("\\Folder\\kept.txt", "");
+  const struct {
+    const char* verb;
+    std::string path;
+    const char* says;
+  } cases[] = {
+      // verb    path                   the error line says
+      {"save", "\\Vantalo.reg", "run `vantalo init` first"},  // no Today item key yet
+      {"import", "\\Vantalo.reg", "there is no file \\Vantalo.reg on the device"},
+      {"save", "\\Nowhere\\Vantalo.reg", "there is no folder \\Nowhere on the device"},
+      {"save", "\\Folder", "\\Folder is a folder on the device"},
+      {"import", "\\Folder", "\\Folder is a folder on the device"},
+      {"save", "/tmp/Vantalo.reg", "is a path of this machine"},
+      {"import", "/tmp/Vantalo.reg", "is a path of this machine"},
+      {"import", "\\Big.reg", "larger than the 200000 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.verb) + " " + c.path);
+    auto r = Backup(c.verb, c.path);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "{\"result\":0}\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadHostFile(HostPath("\\Folder\\kept.txt")), "");
+
+  const std::string missing = dir_ + "/none";
+  auto noDevice = RunTool("vantalo", {"--device", missing, "backup", "save", "\\Vantalo.reg"});
+  EXPECT_EQ(noDevice.exitCode, 1);
+  EXPECT_EQ(noDevice.out, "{\"result\":0}\n");
+  EXPECT_NE(noDevice.err.find("there is no device folder " + missing), std::string::npos) << noDevice.err;
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(CliBackupTest, MissingPathIsBadUsage) {

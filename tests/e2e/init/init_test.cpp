@@ -1,6 +1,7 @@
 // `vantalo init` end to end: profile, device files and the Today item key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,7 +150,8 @@ TEST_F(Init, BadUsageExitsTwoWithOneLine) {
       {"--lang", "-1"},            {"--lang", "0x10000"},
       {"--clock", "2007-02-30 00:00:00"}, {"--clock", "2100-02-29 00:00:00"}, {"--clock", "30828-01-01 00:00:00"},
       {"--clock", "1600-12-31 23:59:59"}, {"--clock", "07:05"}, {"--dpi", "0"},
-      {"--codepage", "x"},          {"--frobnicate"},
+      {"--codepage", "x"},          {"--codepage", "12345"},    {"--language", "klingon"},
+      {"--language", "german", "--no-language"},                {"--frobnicate"},
   };
   for (const auto& args : cases) {
     RunResult r = RunInit(args);
@@ -157,6 +159,98 @@ TEST_F(Init, BadUsageExitsTwoWithOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_FALSE(fs::exists(dir_));  // nothing was created
+}
+
+// Damage of three kinds: every command says so with the way out, and that
+// way works, keeping the damaged file beside the fresh registry.
+TEST_F(Init, ADamagedRegistryIsSaidByEveryCommandAndResetOnRequest) {
+  const std::string today = "HKLM\\" + vt::ToUtf8(kTodayItemKey);
+  const struct {
+    const char* kind;
+    void (*damage)(const std::string& hive);
+  } damages[] = {
+      {"truncated", [](const std::string& hive) { fs::resize_file(hive, 3000); }},
+      {"not a database", [](const std::string& hive) { std::ofstream(hive, std::ios::trunc) << std::string(5000, 'x'); }},
+      {"a garbled page", [](const std::string& hive) {
+         std::fstream file(hive, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(4096);
+         file << std::string(4096, '\xff');
+       }},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"init"}, {"theme"}, {"reg", "get", today, "Enabled"}, {"backup", "save", "\\x.reg"}, {"options"},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.kind);
+    vt::test::RemoveTree(dir_);
+    ASSERT_EQ(RunInit({}).exitCode, 0);
+    const std::string hive = dir_ + "/registry.db";
+    d.damage(hive);
+    const std::string damaged = ReadFile(hive);
+    for (const auto& command : commands) {
+      std::vector<std::string> args = {"--device", dir_};
+      args.insert(args.end(), command.begin(), command.end());
+      RunResult r = RunTool("vantalo", args);
+      EXPECT_EQ(r.exitCode, 1) << command[0];
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("`vantalo --device " + dir_ + " init --reset-registry`"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("losing every setting"), std::string::npos) << r.err;
+    }
+    RunResult reset = RunInit({"--reset-registry"});
+    ASSERT_EQ(reset.exitCode, 0) << reset.err;
+    EXPECT_NE(reset.out.find("\"damagedRegistryKeptAs\":\"" + hive + ".damaged\""), std::string::npos) << reset.out;
+    EXPECT_EQ(ReadFile(hive + ".damaged"), damaged);
+    EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "get", today, "Enabled"}).out, "dword:00000001\n");
+    EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "theme"}).exitCode, 0);
+  }
+}
+
+TEST_F(Init, ResetRegistryKeepsASoundOne) {
+  ASSERT_EQ(RunInit({}).exitCode, 0);
+  std::string error;
+  ASSERT_TRUE(vt::AttachDevice(dir_, error));
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, u"Flags", 0x20), S_OK);
+  RunResult r = RunInit({"--reset-registry"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("damagedRegistryKeptAs"), std::string::npos) << r.out;
+  EXPECT_EQ(TodayValue(u"Flags"), 0x20u);
+  EXPECT_FALSE(fs::exists(dir_ + "/registry.db.damaged"));
+}
+
+TEST_F(Init, AProfileFieldOfTheWrongTypeIsNamedAndInitRepairsIt) {
+  const struct {
+    const char* profile;
+    const char* field;
+  } cases[] = {
+      // device.json                          the field named
+      {R"({"dpi": "96"})", "\"dpi\" must be a whole number"},
+      {R"({"screen": {"width": true}})", "\"screen.width\" must be a whole number"},
+      {R"({"screen": [240, 320]})", "\"screen\" must be an object"},
+      {R"({"omap": {"present": 1}})", "\"omap.present\" must be true or false"},
+      {R"({"languageId": 70000})", "\"languageId\" must be a whole number from 0 to 65535, not 70000"},
+      {R"({"clock": 5})", "\"clock\" must be a text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    ASSERT_EQ(RunInit({}).exitCode, 0);
+    std::ofstream(dir_ + "/device.json", std::ios::trunc) << c.profile;
+    RunResult r = RunTool("vantalo", {"--device", dir_, "reg", "list", "HKLM"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.field), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err;
+    EXPECT_EQ(RunInit({}).exitCode, 0);
+    EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "reg", "list", "HKLM"}).exitCode, 0);
+  }
+  // The fuzz seeds: used, or refused on one line that names the file.
+  for (const auto& entry : fs::directory_iterator(fs::path(VT_SOURCE_DIR) / "tests/malformed/device_profile")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    fs::copy_file(entry.path(), dir_ + "/device.json", fs::copy_options::overwrite_existing);
+    RunResult r = RunTool("vantalo", {"--device", dir_, "reg", "list", "HKLM"});
+    EXPECT_TRUE(r.exitCode == 0 || (r.exitCode == 1 && r.err.find("device.json: \"") != std::string::npos)) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 TEST_F(Init, UnwritableDeviceExitsOne) {

@@ -289,7 +289,7 @@ TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
   ToolRun plain = Options("tab TrayLaunch\ndump TrayLaunch\n");
   EXPECT_EQ(Control(plain.Page("TrayLaunch"), 1092)["text"], "Отображать иконки в нижнем трее");
 
-  fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "VTLanguage.dll", dir_ + "/fs/Windows/VTLanguage.dll");
+  fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "languages" / "german.txt", dir_ + "/fs/Windows/VTLanguage.dll");
   ToolRun run = Options("dump dialog\ntab TrayLaunch\ndump TrayLaunch\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   Json dialog = run.Dialog();
@@ -310,6 +310,51 @@ TEST_F(OptionsCli, LanguageFileReplacesCaptionsAndTabsKeepTheirNames) {
     if (call["call"] == "LanguageString" && call["args"] == Json::parse("[31213,null]"))
       sawNull = call["result"].is_null();
   EXPECT_TRUE(sawNull);
+}
+
+// Every text a dump or a message box shows, gathered from the events.
+void CollectTexts(const Json& value, std::vector<std::string>& out) {
+  if (value.is_string()) out.push_back(value.get<std::string>());
+  if (value.is_structured())
+    for (const Json& inner : value) CollectTexts(inner, out);
+}
+
+bool HasCyrillic(const std::string& utf8) {
+  // U+0400..U+04FF are the two-byte sequences D0 80 to D3 BF.
+  for (unsigned char c : utf8)
+    if (c >= 0xD0 && c <= 0xD3) return true;
+  return false;
+}
+
+TEST_F(OptionsCli, AnInstalledLanguageFileSpeaksOnEveryPage) {
+  const std::string script =
+      "dump dialog\ndump General\ndump Tools\ndump Omap\ndump Omap Apps\ndump CallTimes\ndump TrayLaunch\n"
+      "tab TrayLaunch\nclick 1090\n";
+  Init({"--language", "english", "--omap", "--phone"});
+  ToolRun english = Options(script);
+  EXPECT_EQ(english.exitCode, 0) << english.err;
+  std::vector<std::string> texts;
+  for (const Json& event : english.events)
+    if (event["event"] == "dump" || event["event"] == "message-box") CollectTexts(event, texts);
+  EXPECT_GT(texts.size(), 100u);
+  for (const std::string& text : texts) EXPECT_FALSE(HasCyrillic(text)) << text;
+  EXPECT_EQ(Control(english.Page("Tools"), 1005)["text"], "Save");
+  EXPECT_EQ(Control(english.Page("TrayLaunch"), 1094)["text"], "Delete");
+  EXPECT_EQ(english.BoxTexts(), std::vector<std::string>{"No program selected"});
+
+  // The German file covers the pages its sample left in English.
+  Init({"--language", "german"});
+  ToolRun german = Options(script);
+  EXPECT_EQ(german.Dialog()["tabs"],
+            Json::parse(R"(["Allgemein","Extras","Omap","Omap-Programme","Anrufzeiten","Leiste","Info"])"));
+  EXPECT_EQ(Control(german.Page("Omap"), 1024)["text"], "Ursprünglicher CPU-Takt:");
+  EXPECT_EQ(Control(german.Page("Omap Apps"), 1006)["text"], "Takt je Programm");
+  EXPECT_EQ(Control(german.Page("CallTimes"), 1005)["text"], "Anrufzeiten (abgehend)");
+  EXPECT_EQ(german.BoxTexts(), std::vector<std::string>{"Kein Programm gewählt"});
+
+  Init({"--no-language"});
+  EXPECT_FALSE(fs::exists(dir_ + "/fs/Windows/VTLanguage.dll"));
+  EXPECT_EQ(Control(Options("dump Tools\n").Page("Tools"), 1005)["text"], "Сохранить");
 }
 
 TEST_F(OptionsCli, HostileScriptLinesAreErrorsAndTheScriptGoesOn) {
@@ -372,6 +417,10 @@ TEST_F(OptionsCli, BadUsage) {
   Init();
   EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "options", "--fail", "write-everything"}).exitCode, 2);
   EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "options", "--script", base_ + "/missing.txt"}).exitCode, 2);
+  RunResult folder = RunTool("vantalo", {"--device", dir_, "options", "--script", base_});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.out, "");
+  EXPECT_NE(folder.err.find(base_ + " is a folder"), std::string::npos) << folder.err;
 }
 
 }  // namespace

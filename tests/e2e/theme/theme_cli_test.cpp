@@ -255,12 +255,27 @@ TEST_F(ThemeCliTest, BadUsageExitsTwo) {
                                         {"theme", "adapt", "--hide", "1.x.0"},
                                         {"theme", "adapt", "--class-value", "26=1"},
                                         {"theme", "adapt", "--hide-class", "-1"},
+                                        {"theme", "adapt", "--hide-class", "abc"},
+                                        {"theme", "adapt", "--extra-per-line", "x"},
+                                        {"theme", "adapt", "--hide", "99.99.99"},
                                         {"theme", "--bogus"}}) {
     RunResult r = Vantalo(args);
     EXPECT_EQ(r.exitCode, 2) << args.back();
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("vantalo"), std::string::npos);
+    // The line names the option, in our words.
+    EXPECT_NE(r.err.find(args[args.size() == 2 ? 1 : 2]), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Could not convert"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(ThemeCliTest, HideClassTakesACodeOrAKeyword) {
+  Init();
+  RunResult byCode = Vantalo({"theme", "adapt", "--hide-class", "7"});
+  RunResult byKeyword = Vantalo({"theme", "adapt", "--hide-class", "CpuSpeed"});
+  ASSERT_EQ(byCode.exitCode, 0) << byCode.err;
+  EXPECT_EQ(byKeyword.out, byCode.out) << byKeyword.err;
+  EXPECT_NE(byCode.out, Vantalo({"theme", "adapt"}).out);
 }
 
 TEST_F(ThemeCliTest, DeviceWithoutTheLibraryFails) {

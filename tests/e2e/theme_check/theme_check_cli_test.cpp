@@ -208,5 +208,21 @@ TEST_F(ThemeCheckCliTest, AFileTooLargeOrMissingIsRefused) {
   EXPECT_EQ(RunTool("vantalo", {"theme", "check"}).exitCode, 2);
 }
 
+TEST_F(ThemeCheckCliTest, APathThatIsNoFileSaysWhatItIs) {
+  const struct {
+    std::string path, says;
+  } cases[] = {
+      // path        the error line says
+      {dir_, "it is a folder"},
+      {"/dev/null", "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Check(c.path);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no such file"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace vt::test

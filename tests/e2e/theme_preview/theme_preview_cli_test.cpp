@@ -99,6 +99,8 @@ TEST_F(ThemePreviewCliTest, BadInputIsRefused) {
       {{"--values", File("number.json")}, 2, "'cpuspeed'"},
       {{"--values", File("missing.json")}, 2, "missing.json"},
       {{"--adapt", "rebase,shuffle"}, 2, "shuffle"},
+      {{"--adapt", "bogus"}, 2, "in --adapt"},
+      {{"--extra-per-line", "x"}, 2, "'x' is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -113,6 +115,10 @@ TEST_F(ThemePreviewCliTest, BadInputIsRefused) {
   RunResult unwritable = Vantalo({"theme", "preview", "-o", File("no/folder/x.png")});
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_NE(unwritable.err.find("no/folder/x.png"), std::string::npos) << unwritable.err;
+  RunResult folder = Vantalo({"theme", "preview", "-o", dir_});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+  EXPECT_EQ(folder.err.find("folder exists"), std::string::npos) << folder.err;
   EXPECT_EQ(Vantalo({"theme", "preview"}).exitCode, 2);  // -o is required
 }
 
