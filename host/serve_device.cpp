@@ -111,6 +111,22 @@ void PaintPending() {
   while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
+// The platform paints a window when it asks to be painted, whatever lies over
+// it: a popup over the dialog is covered again when a control below repaints.
+// The windows over the lowest shown one are painted again, bottom up, so that
+// the picture shows each over what lies below, as the device's screen does.
+void PaintInZOrder() {
+  PaintPending();
+  std::vector<HWND> shown;  // topmost first
+  for (HWND window : vt::TopLevelWindows())
+    if (IsWindowVisible(window)) shown.push_back(window);
+  if (shown.size() < 2) return;
+  for (auto it = shown.rbegin() + 1; it != shown.rend(); ++it) {
+    InvalidateRect(*it, nullptr, TRUE);
+    PaintPending();
+  }
+}
+
 // The topmost shown window, if any.
 HWND TopWindow() {
   for (HWND window : vt::TopLevelWindows())
@@ -183,7 +199,7 @@ void Screen(Request& request, const Json& body) {
   std::string error;
   if (auto it = body.find("values"); it != body.end() && !ReadSampleValues(*it, "the values", values, error))
     return Answer(request, Failure(error));
-  PaintPending();
+  PaintInZOrder();
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   Json reply{{"ok", true}, {"width", width}, {"height", height}, {"dialog", OpenDialog() != nullptr}};
   std::vector<uint32_t> pixels;

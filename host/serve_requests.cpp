@@ -55,8 +55,11 @@ bool ReadFlag(const Json& json, const char* name, bool& out, std::string& error)
 }
 
 bool ReadPoint(const Json& json, int screenWidth, int screenHeight, ScreenPoint& point, std::string& error) {
-  return ReadInt(json, "x", 0, screenWidth - 1, point.x, error) &&
-         ReadInt(json, "y", 0, screenHeight - 1, point.y, error);
+  ScreenPoint read;
+  if (!ReadInt(json, "x", 0, screenWidth - 1, read.x, error) || !ReadInt(json, "y", 0, screenHeight - 1, read.y, error))
+    return false;
+  point = read;
+  return true;
 }
 
 // A text field as UTF-16, at most limit characters; false for invalid UTF-8.
@@ -100,13 +103,15 @@ bool ReadTap(std::string_view body, int screenWidth, int screenHeight, ScreenPoi
 
 bool ReadWheel(std::string_view body, int screenWidth, int screenHeight, WheelTurn& turn, std::string& error) {
   Json json;
-  if (!ReadObject(body, json, error) || !ReadPoint(json, screenWidth, screenHeight, turn.at, error) ||
-      !ReadInt(json, "lines", -kMaxWheelLines, kMaxWheelLines, turn.lines, error))
+  WheelTurn read;
+  if (!ReadObject(body, json, error) || !ReadPoint(json, screenWidth, screenHeight, read.at, error) ||
+      !ReadInt(json, "lines", -kMaxWheelLines, kMaxWheelLines, read.lines, error))
     return false;
-  if (turn.lines == 0) {
+  if (read.lines == 0) {
     error = "\"lines\" must not be 0";
     return false;
   }
+  turn = read;
   return true;
 }
 

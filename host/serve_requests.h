@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "today_picture.h"
+#include "sample_values.h"
 
 namespace host {
 

@@ -33,7 +33,7 @@
 #include "serve_requests.h"
 #include "serve_session.h"
 #include "serve_theme.h"
-#include "today_picture.h"
+#include "sample_values.h"
 
 namespace host {
 

@@ -8,26 +8,13 @@
 // font bit, weight 700 with the bold bit, all doubled on a screen that is not
 // low resolution.
 #pragma once
-#include <array>
-#include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "sample_values.h"
 #include "theme/theme_layout.h"
 #include "vt/windows.h"
 
 namespace host {
-
-// The text shown for each item class, by class code. "battery_ac_icons"
-// chooses the icon: "ac" or "battery".
-using SampleValues = std::array<std::u16string, kItemClassCount>;
-SampleValues DefaultSampleValues();
-
-// Replaces sample values from a JSON object {"class keyword": "text", ...}
-// ("unknown" names class 0); false with a message that names `where` for
-// anything else, the values then partly replaced.
-bool ReadSampleValues(const nlohmann::json& json, const std::string& where, SampleValues& values, std::string& error);
 
 // The views the host shows: each visible row's current view that has items.
 // Pointers are followed only into the block or the block it was copied from.
