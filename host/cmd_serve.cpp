@@ -7,8 +7,8 @@
 // switched off, and ThemeFile gets back the value it had.
 //
 // `vantalo serve-device` (not listed) is the device process of serve_device.h.
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +25,6 @@
 #include "serve_device.h"
 #include "serve_server.h"
 #include "vt/device.h"
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -53,22 +51,13 @@ std::string UrlOf(const std::string& host, int port) {
 bool OpenBrowser(const std::string& url) {
   const char* browser = std::getenv("BROWSER");
   std::string program = browser && *browser ? browser : "xdg-open";
-  std::string target = url;
-  char* argv[] = {program.data(), target.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  const bool started = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ) == 0;
-  posix_spawnattr_destroy(&attributes);
+  const pid_t pid = StartProgram({program, url}, &actions, true);
   posix_spawn_file_actions_destroy(&actions);
+  const bool started = pid > 0;
   if (started) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return started;
 }

@@ -15,7 +15,6 @@
 #include "host_plugin.h"
 #include "options_dialog.h"
 #include "options_dump.h"
-#include "png_bytes.h"
 #include "serve_popups.h"
 #include "theme_adapt.h"
 #include "today_picture.h"
@@ -214,7 +213,7 @@ void Screen(Request& request, const Json& body) {
   HWND owner = nullptr;
   const std::optional<RECT> ok = OkButton(owner);
   reply["okButton"] = ok ? RectJson(*ok) : Json(nullptr);
-  const std::string png = EncodePng(width, height, pixels);
+  const std::string png = vt::PngBytes(width, height, pixels);
   if (png.empty()) return Answer(request, Failure("cannot make the picture of the screen: out of memory"));
   reply["png"] = png.size();
   Answer(request, reply, &png);

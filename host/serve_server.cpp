@@ -101,6 +101,7 @@ bool ServeApp::Render(std::string& error) {
 // The theme's files changed: the device shows the new theme when it loads;
 // when it would not, the device keeps the last good one, shown as stale.
 void ServeApp::ThemeChanged() {
+  const auto start = std::chrono::steady_clock::now();
   ThemeCheck check = theme_.Refresh();
   std::string error;
   const bool usable = check.usable;
@@ -113,6 +114,8 @@ void ServeApp::ThemeChanged() {
     ++version_;
   }
   Render(error);
+  std::lock_guard<std::mutex> state(state_);
+  redrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool ServeApp::SwitchKind(const DeviceKind& kind, std::string& error) {
@@ -166,6 +169,7 @@ Json ServeApp::StateJson() {
   Json theme = ThemeCheckJson(check_);
   theme["stale"] = stale_;
   theme["builtIn"] = !check_.usable && !stale_;
+  theme["redrawMs"] = redrawMs_;
   return Json{{"version", version_},
               {"device", Json{{"dir", settings_.deviceDir},
                               {"temporary", settings_.temporaryDevice},

@@ -86,6 +86,7 @@ class ServeApp {
   ThemeCheck check_;
   bool loadedGood_ = false;  // the device process holds a theme that loaded from the file
   bool stale_ = false;       // the file is broken; the picture is of the last good theme
+  double redrawMs_ = 0;      // from seeing the change to the new picture, the last time
   DeviceKind kind_;
   SampleValues values_ = DefaultSampleValues();
   uint64_t version_ = 1;

@@ -1,8 +1,9 @@
 #include "serve_session.h"
 
+#include "run_tool.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -90,24 +89,13 @@ bool DeviceSession::Start(std::string& error) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-  std::string device = deviceDir_;
-  char* argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>("--device"), device.data(),
-                  const_cast<char*>("serve-device"), nullptr};
-  // The server blocks its stop signals for its own threads; a child starts without that.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t pid = StartProgram({program_, "--device", deviceDir_, "serve-device"}, &actions, false);
+  const int spawnError = errno;
   posix_spawn_file_actions_destroy(&actions);
   ::close(toChild[0]);
   ::close(fromChild[1]);
-  if (spawned != 0) {
-    error = "cannot start " + program_ + ": " + std::strerror(spawned);
+  if (pid < 0) {
+    error = "cannot start " + program_ + ": " + std::strerror(spawnError);
     ::close(toChild[1]);
     ::close(fromChild[0]);
     return false;

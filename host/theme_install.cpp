@@ -1,8 +1,6 @@
 #include "theme_install.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -10,6 +8,7 @@
 
 #include "theme/theme_file_scan.h"
 #include "theme/theme_keywords.h"
+#include "theme_check.h"
 #include "vt/device.h"
 #include "vt/script_lines.h"
 #include "vt/windows.h"
@@ -48,26 +47,16 @@ std::optional<std::vector<std::string>> Components(std::string_view relative) {
   return parts;
 }
 
-bool ReadHostFile(const fs::path& path, uint64_t limit, std::string& bytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  const uint64_t size = fs::file_size(path, ec);
-  if (ec || size > limit) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // The device file's bytes, when it exists and is no larger than limit.
-std::optional<std::string> ReadDeviceFile(const std::u16string& path, uint64_t limit) {
+std::optional<std::vector<uint8_t>> ReadDeviceFile(const std::u16string& path, uint64_t limit) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::string> bytes;
+  std::optional<std::vector<uint8_t>> bytes;
   DWORD high = 0;
   const DWORD size = GetFileSize(file, &high);
   if (size != INVALID_FILE_SIZE && high == 0 && size <= limit) {
-    std::string data(size, '\0');
+    std::vector<uint8_t> data(size);
     DWORD got = 0;
     if (size == 0 || (ReadFile(file, data.data(), size, &got, nullptr) && got == size)) bytes = std::move(data);
   }
@@ -86,7 +75,7 @@ bool EnsureDeviceFolder(const std::u16string& path, std::string& error) {
 }
 
 // Writes bytes to a temporary file beside target and moves it over target.
-bool WriteDeviceFile(const std::u16string& target, const std::string& bytes, std::string& error) {
+bool WriteDeviceFile(const std::u16string& target, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::u16string temporary = target + u".part";
   HANDLE file =
       CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -106,8 +95,9 @@ bool WriteDeviceFile(const std::u16string& target, const std::string& bytes, std
 }
 
 // Copies bytes to the device file unless it holds them already; true when written.
-bool CopyWhenChanged(const std::u16string& target, const std::string& bytes, bool& changed, std::string& error) {
-  std::optional<std::string> old = ReadDeviceFile(target, bytes.size());
+bool CopyWhenChanged(const std::u16string& target, const std::vector<uint8_t>& bytes, bool& changed,
+                     std::string& error) {
+  std::optional<std::vector<uint8_t>> old = ReadDeviceFile(target, bytes.size());
   changed = !old || *old != bytes;
   return !changed || WriteDeviceFile(target, bytes, error);
 }
@@ -177,8 +167,8 @@ fs::path FindThemeFile(const fs::path& folder, std::string_view relative) {
 }
 
 bool InstallTheme(const fs::path& themeFile, InstalledTheme& installed, std::string& error) {
-  std::string theme;
-  if (!ReadHostFile(themeFile, kMaxThemeFileBytes, theme)) {
+  std::vector<uint8_t> theme;
+  if (!ReadThemeBytes(themeFile, theme, kMaxThemeFileBytes)) {
     error = "cannot read the theme " + themeFile.string() + "; check the path (at most " +
             std::to_string(kMaxThemeFileBytes / (1024 * 1024)) + " MiB)";
     return false;
@@ -196,8 +186,7 @@ bool InstallTheme(const fs::path& themeFile, InstalledTheme& installed, std::str
 
   InstalledTheme result;
   result.deviceFile = folder + u"\\" + vt::FromUtf8(name);
-  const auto* data = reinterpret_cast<const uint8_t*>(theme.data());
-  const NamedBitmaps named = ThemeNamedBitmaps(std::span<const uint8_t>(data, theme.size()));
+  const NamedBitmaps named = ThemeNamedBitmaps(theme);
   const fs::path hostFolder = themeFile.parent_path().empty() ? fs::path(".") : themeFile.parent_path();
   // Bitmaps first, so that the theme that names them finds them.
   const std::optional<std::vector<std::string>> imageParts = Components(named.imageFolder);
@@ -205,8 +194,8 @@ bool InstallTheme(const fs::path& themeFile, InstalledTheme& installed, std::str
   for (const std::string& file : named.files) {
     std::optional<std::vector<std::string>> parts = Components(file);
     const fs::path source = imageFolder.empty() || !parts ? fs::path() : FindThemeFile(imageFolder, file);
-    std::string bytes;
-    if (source.empty() || !ReadHostFile(source, kMaxBitmapBytes, bytes)) {
+    std::vector<uint8_t> bytes;
+    if (source.empty() || !ReadThemeBytes(source, bytes, kMaxBitmapBytes)) {
       result.missing.push_back(file);
       continue;
     }

@@ -156,6 +156,8 @@ function showTheme(theme) {
   else if (theme.builtIn) lines.push(element("div", { class: "builtin" }, "using the built-in theme"));
   if (theme.stale) lines.push(element("div", { class: "builtin" }, "the theme does not load: the picture is the last good one"));
   if (theme.problem) lines.push(element("div", { class: "builtin" }, theme.problem));
+  if (theme.usable && !theme.messages.length) lines.push(element("div", {}, "the device uses this theme; nothing to report"));
+  if (theme.redrawMs) lines.push(element("div", { class: "note" }, `drawn again in ${theme.redrawMs.toFixed(1)} ms after the last change`));
   $("theme-state").replaceChildren(...lines);
   $("theme-messages").replaceChildren(
     ...theme.messages.map((m) => element("li", { class: m.kind }, `line ${m.line}:${m.column}: ${m.kind}: ${m.text}`)),
@@ -182,7 +184,8 @@ function showValues(values) {
 function showRegistry(registry) {
   const rows = registry.values.map((v) => {
     const row = element("tr");
-    const shown = v.type === "dword" ? "0x" + (v.value >>> 0).toString(16).padStart(8, "0") + " (" + v.value + ")" : JSON.stringify(v.value);
+    const shown = v.type === "dword" ? "0x" + (v.value >>> 0).toString(16).padStart(8, "0") + " (" + v.value + ")"
+      : Array.isArray(v.value) ? v.value.join(" | ") : v.value;
     const value = element("td", {}, `${v.type}: ${shown}`);
     if (v.bits) {
       const bits = element("div");

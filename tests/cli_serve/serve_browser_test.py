@@ -8,7 +8,8 @@ python3-selenium).
 Chromium is found on PATH (chromium, chromium-browser) or in $VT_CHROMIUM,
 its driver on PATH or in $VT_CHROMEDRIVER. Where neither can be had the test
 exits 77, which ctest reports as skipped. With $VT_SERVE_SCREENSHOT set to a
-PNG path it also saves a screenshot of the page with the dialog open.
+PNG path it also saves a screenshot of the page, the rows outlined
+(scripts/serve-screenshot makes the README's docs/serve.png so).
 """
 import base64
 import http.client
@@ -206,6 +207,11 @@ class ServeInBrowser(unittest.TestCase):
         self.assertEqual(result.get("error"), None)
         self.assertEqual(result["shownWidth"], 240)
         self.assertEqual(result["differing"], 0, f"first differing pixel (x, y, page, preview): {result['first']}")
+        if os.environ.get("VT_SERVE_SCREENSHOT"):
+            for outline in ("outline-rows", "outline-work"):
+                self.browser.find_element(By.ID, outline).click()
+            time.sleep(0.6)
+            self.browser.save_screenshot(os.environ["VT_SERVE_SCREENSHOT"])
         # Once the browser runs: the page loaded again, until its picture has arrived.
         self.browser.get(self.url)
         WebDriverWait(self.browser, 10).until(lambda b: b.execute_script(PICTURE_SCRIPT))
@@ -220,6 +226,7 @@ class ServeInBrowser(unittest.TestCase):
         self.timings["theme change to new picture"] = self.wait_for(
             lambda: self.picture() not in (None, before), 1.0, "the new picture")
         good = self.picture()
+        self.timings["server: change seen to new picture"] = self.state()["theme"]["redrawMs"] / 1000
 
         # A theme saved half-way: the last good picture stays, marked stale, with the fault and its line.
         self.write_theme(changed[: changed.index("<Row>") + 9])
@@ -263,10 +270,6 @@ class ServeInBrowser(unittest.TestCase):
         self.tap(origin[0] + x + w // 2, origin[1] + y + h // 2)
         self.wait_for(lambda: {c["id"]: c for c in self.api("/api/dump")["controls"]}[1017]["checked"], 2.0,
                       "the check mark of Broadcast")
-        if os.environ.get("VT_SERVE_SCREENSHOT"):
-            self.browser.find_element(By.ID, "outline-work").click()
-            time.sleep(0.5)
-            self.browser.save_screenshot(os.environ["VT_SERVE_SCREENSHOT"])
         ok.click()
         self.wait_for(lambda: not self.state()["screen"]["dialog"], 5.0, "the dialog's end")
         flags = self.flags()
