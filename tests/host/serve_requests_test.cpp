@@ -93,7 +93,7 @@ TEST(ServeRequests, ValuesChangeOnlyWhenEveryOneIsTaken) {
   EXPECT_EQ(values[ClassBatteryMeter], u"50%");
   EXPECT_EQ(values[ClassUnknown], u"?!");
   const SampleValues before = values;
-  for (const std::string body : {std::string(R"({"battery_meter": "1%", "nonsense": "x"})"),
+  for (const std::string& body : {std::string(R"({"battery_meter": "1%", "nonsense": "x"})"),
                                  std::string(R"({"battery_meter": 1})"),
                                  R"({"cpuspeed": ")" + std::string(kMaxSampleValueChars + 1, 'x') + "\"}"}) {
     EXPECT_FALSE(ReadValues(body, values, error)) << body;
