@@ -171,6 +171,8 @@ void SetupServe(CLI::App& app, GlobalOptions& global, int& exitCode) {
   static ServeOptions options;
   auto* serve = app.add_subcommand("serve", "Show the device in a browser: a live theme preview and a dialog to tap");
   serve->fallthrough();  // --device after the command name
+  serve->footer("--device DIR (before or after `serve`, or $VANTALO_DEVICE) names the device; without it a new one "
+                "is made in a temporary folder and removed at the end. The page is at http://HOST:PORT/.");
   serve->add_option("--port", options.port, "TCP port to listen on; 0 picks a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
