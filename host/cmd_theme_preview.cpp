@@ -1,12 +1,7 @@
 // `vantalo theme preview -o FILE.png [--adapt STEPS] [--values FILE]`: the
-// Today item as the host plug-in draws it from the block: every shown row's
-// current view, icons with their transparent colour, label texts in their
-// rectangles with their formats and font bits, filled with sample values per
-// item class. The picture is the screen's width and the rows' stacked height.
-//
-// Fonts, as the host plug-in chooses them: Tahoma 11 pixels, 10 with the small
-// font bit, weight 700 with the bold bit, all doubled on a screen that is not
-// low resolution.
+// Today item as the host plug-in draws it from the block (today_picture.h),
+// filled with sample values per item class. The picture is the screen's width
+// and the rows' stacked height.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -16,8 +11,8 @@
 
 #include "command.h"
 #include "host_plugin.h"
-#include "theme/theme_keywords.h"
 #include "theme_adapt.h"
+#include "today_picture.h"
 #include "vt/device.h"
 #include "vt/draw_log.h"
 #include "vt/windows.h"
@@ -32,164 +27,19 @@ struct PreviewOptions {
   int extraPerLine = 0;
 };
 
-constexpr COLORREF kBackground = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kBatteryFill = RGB(40, 170, 60);
-constexpr LONG kFontHeight = 11;
-constexpr LONG kSmallFontHeight = 10;
-
-// Sample values by class code: what the host plug-in would show on a device
-// in use. "battery_ac_icons" chooses the icon: "ac" or "battery".
-struct SampleValue {
-  int32_t itemClass;
-  const char* text;
-};
-constexpr SampleValue kSampleValues[] = {
-    // class                           value
-    {ClassUnknown, "?"},
-    {ClassBatteryAcIcons, "ac"},
-    {ClassBatteryMeter, "87%"},
-    {ClassMobileOperatorHomezone, "Vantafone"},
-    {ClassMobileOperator, "Vantafone"},
-    {ClassCellBroadcastMessage, "City Centre"},
-    {ClassCpuSpeed, "416MHz"},
-    {ClassMemoryProgram, "21.4M"},
-    {ClassMemoryData, "48.2M"},
-    {ClassMemorySdCard, "1.2G"},
-    {ClassTemperature, "31\xC2\xB0" "C"},
-    {ClassPowerDrain, "-142mA"},
-    {ClassPhoneSignal, "78%"},
-    {ClassCallTimesOutSms, "Out 0:42:17  SMS 12"},
-    {ClassCallTimesInSms, "In 1:05:03  SMS 30"},
-    {ClassCallTimesInOutSms, "All 1:47:20  SMS 42"},
-    {ClassCpuUtilization, "23%"},
-    {ClassCallTimesOut, "Out 0:42:17"},
-    {ClassCallTimesIn, "In 1:05:03"},
-    {ClassCallTimesInOut, "All 1:47:20"},
-    {ClassSmsOut, "12"},
-    {ClassSmsIn, "30"},
-    {ClassSmsInOut, "42"},
-    {ClassWifiState, "WLAN connected"},
-    {ClassWifiNetworks, "3 networks"},
-};
-
-using Values = std::u16string[kItemClassCount];
-
-void SampleValues(Values& values) {
-  for (const SampleValue& sample : kSampleValues) values[sample.itemClass] = vt::FromUtf8(sample.text);
-}
-
-// Replaces sample values from a JSON object {"class keyword": "text", ...}.
-bool ReadValues(const std::string& path, Values& values, std::string& error) {
+// Replaces sample values from a JSON file {"class keyword": "text", ...}.
+bool ReadValues(const std::string& path, SampleValues& values, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read the values file " + path + "; give a JSON object of class keywords and texts";
     return false;
   }
   nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  if (json.is_discarded()) {
     error = path + " is not a JSON object; write it as {\"battery_meter\": \"50%\", ...}";
     return false;
   }
-  for (const auto& [key, value] : json.items()) {
-    const int32_t code = key == "unknown" ? ClassUnknown : ClassCode(key);
-    if (code == ClassUnknown && key != "unknown") {
-      error = "'" + key + "' in " + path + " is no item class; use the class keywords of the theme file";
-      return false;
-    }
-    if (!value.is_string()) {
-      error = "the value of '" + key + "' in " + path + " is not a text";
-      return false;
-    }
-    values[code] = vt::FromUtf8(value.get<std::string>());
-  }
-  return true;
-}
-
-// A record of type T at pointer, when it lies wholly inside one of the blocks.
-template <typename T>
-const T* Inside(const void* pointer, const ThemeLayout* copy, const ThemeLayout* built, int32_t size) {
-  const auto at = reinterpret_cast<uintptr_t>(pointer);
-  for (const ThemeLayout* base : {copy, built}) {
-    const auto start = reinterpret_cast<uintptr_t>(base);
-    if (base && at >= start && at - start <= static_cast<uintptr_t>(size) &&
-        static_cast<uintptr_t>(size) - (at - start) >= sizeof(T))
-      return static_cast<const T*>(pointer);
-  }
-  return nullptr;
-}
-
-struct Painter {
-  HDC dc;
-  int scale;
-  const Values& values;
-};
-
-HBITMAP IconOf(const ThemeItem& item, const Values& values) {
-  if (!(item.flags & FlagSharedBitmap)) return item.bitmap;
-  // A shared icon names one of the host's slots; the battery item shows the
-  // battery icon instead of the mains one when its value says so.
-  if (!SlotName(item.bitmap)) return nullptr;
-  HostThemeState& state = ThemeState();
-  if (item.itemClass == ClassBatteryAcIcons && values[ClassBatteryAcIcons] == u"battery") return state.batteryIconSlot;
-  return *reinterpret_cast<HBITMAP*>(item.bitmap);
-}
-
-void DrawIcon(const Painter& painter, const ThemeItem& item) {
-  HBITMAP icon = IconOf(item, painter.values);
-  if (!icon || item.iconWidth <= 0 || item.iconHeight <= 0) return;
-  BITMAP info{};
-  if (!GetObjectW(icon, sizeof info, &info)) return;
-  const int width = std::min<int>(item.iconWidth, info.bmWidth), height = std::min<int>(item.iconHeight, info.bmHeight);
-  TransparentImage(painter.dc, item.iconLeft, item.iconTop, width, height, icon, 0, 0, width, height,
-                   item.transparentColor);
-  if (item.kind == KindBattery) {
-    // The meter's level fills the inside of its frame from the left.
-    const std::u16string& level = painter.values[ClassBatteryMeter];
-    int percent = 0;
-    for (char16_t c : level) {
-      if (c < u'0' || c > u'9') break;
-      percent = std::min(100, percent * 10 + (c - u'0'));
-    }
-    const int inset = 2 * painter.scale;
-    RECT fill{item.iconLeft + inset, item.iconTop + inset, 0, item.iconTop + height - inset};
-    fill.right = fill.left + (width - 3 * inset) * percent / 100;
-    HBRUSH brush = CreateSolidBrush(kBatteryFill);
-    if (fill.right > fill.left && fill.bottom > fill.top) FillRect(painter.dc, &fill, brush);
-    DeleteObject(brush);
-  }
-}
-
-void DrawLabel(const Painter& painter, const ThemeItem& item) {
-  if (item.kind == KindLeftIcon || item.labelRight <= item.labelLeft) return;
-  const std::u16string& text = painter.values[std::clamp<int32_t>(item.itemClass, 0, kItemClassCount - 1)];
-  if (text.empty()) return;
-  LOGFONTW font{};
-  font.lfHeight = -((item.flags & FlagSmallFont) ? kSmallFontHeight : kFontHeight) * painter.scale;
-  font.lfWeight = (item.flags & FlagBoldFont) ? FW_BOLD : FW_NORMAL;
-  std::char_traits<char16_t>::copy(font.lfFaceName, u"Tahoma", 7);
-  HFONT handle = CreateFontIndirectW(&font);
-  HGDIOBJ old = SelectObject(painter.dc, handle);
-  RECT box{item.labelLeft, item.labelTop, item.labelRight, item.labelBottom};
-  DrawTextW(painter.dc, text.c_str(), -1, &box, static_cast<UINT>(item.textFormat) | DT_NOPREFIX);
-  SelectObject(painter.dc, old);
-  DeleteObject(handle);
-}
-
-// The views the host shows: each visible row's current view that has items.
-std::vector<const ThemeView*> ShownViews(const ThemeLayout* layout, const ThemeLayout* built, int32_t size) {
-  std::vector<const ThemeView*> shown;
-  const RecordCounts counts = CountRecords(layout, size);
-  const auto* rows = reinterpret_cast<const ThemeRow*>(layout + 1);
-  for (int64_t r = 0; r < counts.rows; ++r) {
-    const ThemeRow& row = rows[r];
-    if (!row.visible || row.viewCount <= 0 || row.currentView < 0 || row.currentView >= row.viewCount) continue;
-    const auto* first = Inside<ThemeView>(row.views, layout, built, size);
-    if (!first) continue;
-    const ThemeView* view = Inside<ThemeView>(first + row.currentView, layout, built, size);
-    if (view && view->itemCount > 0) shown.push_back(view);
-  }
-  return shown;
+  return ReadSampleValues(json, path, values, error);
 }
 
 int RunPreview(const GlobalOptions& global, const PreviewOptions& options) {
@@ -206,8 +56,7 @@ int RunPreview(const GlobalOptions& global, const PreviewOptions& options) {
       return kExitUsage;
     }
   }
-  Values values;
-  SampleValues(values);
+  SampleValues values = DefaultSampleValues();
   if (!options.values.empty() && !ReadValues(options.values, values, error)) {
     Fail(error);
     return kExitUsage;
@@ -222,41 +71,16 @@ int RunPreview(const GlobalOptions& global, const PreviewOptions& options) {
     layout = copy.layout();
   }
 
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int scale = (screenWidth > 320 || screenHeight > 320) ? 2 : 1;
-  const std::vector<const ThemeView*> views = ShownViews(layout, state.layout, state.layoutBytes);
-  int height = 0;
-  for (const ThemeView* view : views) height = std::max(height, view->viewBottom);
-  height = std::clamp(height, 1, 4 * std::max(screenHeight, 1));
-
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP picture = CreateBitmap(std::max(screenWidth, 1), height, 1, 16, nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, picture);
-  RECT all{0, 0, screenWidth, height};
-  HBRUSH background = CreateSolidBrush(kBackground);
-  FillRect(dc, &all, background);
-  DeleteObject(background);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kText);
-  Painter painter{dc, scale, values};
-  for (const ThemeView* view : views) {
-    const auto* items = Inside<ThemeItem>(view->items, layout, state.layout, state.layoutBytes);
-    for (int32_t i = 0; items && i < view->itemCount; ++i) {
-      const ThemeItem* item = Inside<ThemeItem>(items + i, layout, state.layout, state.layoutBytes);
-      if (!item || item->kind == KindEmpty) continue;
-      if (item->kind != KindValue) DrawIcon(painter, *item);
-      DrawLabel(painter, *item);
-    }
-  }
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
+  HBITMAP picture = DrawTodayItem(layout, state.layout, state.layoutBytes, values);
+  BITMAP info{};
+  if (picture) GetObjectW(picture, sizeof info, &info);
   const bool written = picture && vt::WriteBitmapPng(picture, options.output, error);
   DeleteObject(picture);
   if (!written) {
     Fail(error.empty() ? "cannot draw the preview: out of memory" : error);
     return kExitFailed;
   }
-  std::cout << nlohmann::ordered_json{{"preview", options.output}, {"width", screenWidth}, {"height", height}}.dump()
+  std::cout << nlohmann::ordered_json{{"preview", options.output}, {"width", info.bmWidth}, {"height", info.bmHeight}}.dump()
             << std::endl;
   return kExitOk;
 }

@@ -67,7 +67,8 @@ std::string CommandPath(const CLI::App* command) {
 
 std::string NamesOf(CLI::App& command) {
   std::string names;
-  for (CLI::App* sub : SubcommandsOf(command)) names += (names.empty() ? "" : ", ") + sub->get_name();
+  for (CLI::App* sub : SubcommandsOf(command))
+    if (!sub->get_group().empty()) names += (names.empty() ? "" : ", ") + sub->get_name();  // hidden ones unnamed
   return names;
 }
 

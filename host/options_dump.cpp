@@ -86,4 +86,38 @@ Json DialogDump() {
                               {"header", HeaderJson()}}}};
 }
 
+std::vector<BoxButton> MessageBoxButtons(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, "ok", "OK"}, {IDCANCEL, "cancel", "Cancel"}};
+    case MB_YESNO: return {{IDYES, "yes", "Yes"}, {IDNO, "no", "No"}};
+    case MB_YESNOCANCEL: return {{IDYES, "yes", "Yes"}, {IDNO, "no", "No"}, {IDCANCEL, "cancel", "Cancel"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "retry", "Retry"}, {IDCANCEL, "cancel", "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "abort", "Abort"}, {IDRETRY, "retry", "Retry"}, {IDIGNORE, "ignore", "Ignore"}};
+    default: return {{IDOK, "ok", "OK"}};
+  }
+}
+
+Json MessageBoxEvent(const vt::MessageBoxRequest& request, const char* answer, bool queued) {
+  std::string pageName = PageNameOf(request.owner);
+  const bool ownedByPage = !pageName.empty();
+  if (!ownedByPage)
+    if (auto shown = ShownPage()) pageName = shown->name;
+  return Json{{"event", "message-box"},
+              {"owner", ownedByPage ? "page" : "dialog"},
+              {"page", pageName.empty() ? Json(nullptr) : Json(pageName)},
+              {"text", vt::ToUtf8(request.text)},
+              {"caption", vt::ToUtf8(request.caption)},
+              {"buttons", vt::ButtonsName(request.type)},
+              {"topmost", (request.type & MB_TOPMOST) != 0},
+              {"answer", answer},
+              {"queued", queued}};
+}
+
+Json FileBrowserEvent(const vt::FileBrowserRequest& request, const std::optional<std::u16string>& result) {
+  return Json{{"event", "file-browser"},
+              {"title", vt::ToUtf8(request.title)},
+              {"initialDir", vt::ToUtf8(request.initialDir)},
+              {"result", result ? Json(vt::ToUtf8(*result)) : Json(nullptr)}};
+}
+
 }  // namespace host

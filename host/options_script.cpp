@@ -21,22 +21,6 @@ using Json = nlohmann::ordered_json;
 
 void Emit(const Json& event) { vt::EmitEvent(event.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
-// The answers a message box of this type offers, by the script's words.
-struct Answer {
-  const char* word;
-  int id;
-};
-std::vector<Answer> OfferedAnswers(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{"ok", IDOK}, {"cancel", IDCANCEL}};
-    case MB_YESNO: return {{"yes", IDYES}, {"no", IDNO}};
-    case MB_YESNOCANCEL: return {{"yes", IDYES}, {"no", IDNO}, {"cancel", IDCANCEL}};
-    case MB_RETRYCANCEL: return {{"retry", IDRETRY}, {"cancel", IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"abort", IDABORT}, {"retry", IDRETRY}, {"ignore", IDIGNORE}};
-    default: return {{"ok", IDOK}};
-  }
-}
-
 class ScriptRun {
  public:
   ScriptRun(std::istream& script, OptionsRunSettings settings) : source_(script), settings_(settings) {}
@@ -187,27 +171,15 @@ class ScriptRun {
   }
 
   int AnswerMessageBox(const vt::MessageBoxRequest& request) {
-    std::vector<Answer> offered = OfferedAnswers(request.type);
+    std::vector<BoxButton> offered = MessageBoxButtons(request.type);
     bool queued = !answers_.empty();
-    Answer answer = offered.front();  // an unqueued box, or a queued word it does not offer, takes its first button
+    BoxButton answer = offered.front();  // an unqueued box, or a queued word it does not offer, takes its first button
     if (queued) {
-      for (const Answer& a : offered)
+      for (const BoxButton& a : offered)
         if (answers_.front() == a.word) answer = a;
       answers_.pop_front();
     }
-    std::string pageName = PageNameOf(request.owner);
-    bool ownedByPage = !pageName.empty();
-    if (!ownedByPage)
-      if (auto shown = ShownPage()) pageName = shown->name;
-    Emit(Json{{"event", "message-box"},
-              {"owner", ownedByPage ? "page" : "dialog"},
-              {"page", pageName.empty() ? Json(nullptr) : Json(pageName)},
-              {"text", vt::ToUtf8(request.text)},
-              {"caption", vt::ToUtf8(request.caption)},
-              {"buttons", vt::ButtonsName(request.type)},
-              {"topmost", (request.type & MB_TOPMOST) != 0},
-              {"answer", answer.word},
-              {"queued", queued}});
+    Emit(MessageBoxEvent(request, answer.word, queued));
     return answer.id;
   }
 
@@ -217,10 +189,7 @@ class ScriptRun {
       result = files_.front();
       files_.pop_front();
     }
-    Emit(Json{{"event", "file-browser"},
-              {"title", vt::ToUtf8(request.title)},
-              {"initialDir", vt::ToUtf8(request.initialDir)},
-              {"result", result ? Json(vt::ToUtf8(*result)) : Json(nullptr)}});
+    Emit(FileBrowserEvent(request, result));
     return result;
   }
 

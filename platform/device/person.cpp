@@ -142,7 +142,8 @@ void ScrollRequest(HWND window, int code, std::optional<int> trackPosition) {
 }
 
 void TapScreen(int x, int y) {
-  HWND target = WindowFromPoint(POINT{x, y});
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(POINT{x, y});
   Window* w = Find(target);
   if (!w || !IsEnabled(w)) return;
   POINT p{x, y};

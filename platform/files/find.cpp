@@ -1,4 +1,3 @@
-#define _FILE_OFFSET_BITS 64  // 64-bit sizes and inode numbers on the 32-bit build
 // Finding files: FindFirstFileW, FindNextFileW, FindClose.
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,3 @@
-#define _FILE_OFFSET_BITS 64  // 64-bit sizes and offsets on the 32-bit build
 // Open files: CreateFileW and the calls on a file handle.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,3 @@
-#define _FILE_OFFSET_BITS 64  // 64-bit sizes and inode numbers on the 32-bit build
 // Operations on device files and folders by path: attributes, delete, move,
 // copy, folders.
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#define _FILE_OFFSET_BITS 64  // 64-bit sizes and inode numbers on the 32-bit build
 // Device paths: the mapping of \-paths onto DIR/fs, confined to it.
 #include "files/paths.h"
+#include "vt/device.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -259,6 +259,13 @@ DWORD ResolveDevicePath(std::u16string_view path, ResolvedPath& out, bool forCre
   }
   out = std::move(result);
   return ERROR_SUCCESS;
+}
+
+bool HostPathOf(std::u16string_view devicePath, std::string& hostPath) {
+  ResolvedPath resolved;
+  if (ResolveDevicePath(devicePath, resolved, false) != ERROR_SUCCESS) return false;
+  hostPath = std::move(resolved.host);
+  return true;
 }
 
 }  // namespace vt

@@ -196,6 +196,9 @@ bool ButtonTap(Window* button);
 bool EditType(Window* edit, std::u16string_view text);
 bool ComboType(Window* combo, std::u16string_view text);
 bool ComboSelect(Window* combo, int position);
+// The dropped list of a combo box, a top-level window just below its field of
+// this height, with the capture (combo_list.cpp).
+HWND OpenComboList(Window* combo, int fieldHeight);
 bool ListSelect(Window* list, std::span<const int> positions);
 bool TabSelect(Window* tab, int index);
 // Entries and selection of a list, combo or tab control for descriptions.

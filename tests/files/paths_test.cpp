@@ -8,6 +8,7 @@
 
 #include "files/paths.h"
 #include "device_fixture.h"
+#include "vt/device.h"
 #include "vt/files.h"
 #include "vt/kernel.h"
 
@@ -71,6 +72,18 @@ TEST_F(PathsTest, MapDevicePathForCreateNeedsOnlyTheFolder) {
   EXPECT_EQ(host, fs::canonical(dir_ + "/fs/Windows/x.bmp").string());
   ASSERT_TRUE(VtMapDevicePath(u"\\windows\\New.bmp", host, true));
   EXPECT_EQ(host, fs::canonical(dir_ + "/fs/Windows").string() + "/New.bmp");
+}
+
+TEST_F(PathsTest, HostPathOfAnExistingDevicePathOnly) {
+  PutFile("\\Windows\\Vantalo\\Blue.xml", "");
+  std::string host = "untouched";
+  ASSERT_TRUE(vt::HostPathOf(u"\\windows\\vantalo\\BLUE.XML", host));
+  EXPECT_EQ(host, fs::canonical(dir_ + "/fs/Windows/Vantalo/Blue.xml").string());
+  for (const char16_t* path : {u"\\Windows\\missing.xml", u"\\Windows\\..\\..\\registry.db"}) {
+    host = "untouched";
+    EXPECT_FALSE(vt::HostPathOf(path, host)) << vt::ToUtf8(path);
+    EXPECT_EQ(host, "untouched");
+  }
 }
 
 TEST_F(PathsTest, BadNamesAreRefusedAndCreateNothing) {

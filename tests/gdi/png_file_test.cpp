@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "device_fixture.h"
@@ -89,6 +91,14 @@ TEST_F(PngFileTest, ABitmapOfAnOddWidthRoundTrips) {
   ASSERT_EQ(png.width, 3);
   ASSERT_EQ(png.height, 2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(png.words[i], colours[i]) << i;
+
+  // The same image in memory, byte for byte.
+  int width = 0, height = 0;
+  std::vector<uint32_t> words;
+  ASSERT_TRUE(vt::ReadBitmapPixels(bitmap, width, height, words));
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_EQ(vt::PngBytes(width, height, words), std::string(std::istreambuf_iterator<char>(file), {}));
+  EXPECT_EQ(vt::PngBytes(width, height - 1, words), "") << "pixels that are not width x height make no image";
   DeleteObject(bitmap);
 }
 

@@ -40,6 +40,11 @@ std::optional<uint64_t> ParseClockStart(std::string_view text);
 bool ReadProfile(const std::string& dir, DeviceProfile& profile, std::string& error);
 bool WriteProfile(const std::string& dir, const DeviceProfile& profile, std::string& error);
 
+// The file of this machine behind an existing device path (matched as the
+// device's file system matches it, never outside DIR/fs), for tools that
+// read a device's files with the machine's own means; false when there is none.
+bool HostPathOf(std::u16string_view devicePath, std::string& hostPath);
+
 // Attaches this process to a device folder. Without a call the first use of
 // the device attaches to $VANTALO_DEVICE, else ./device.
 bool AttachDevice(const std::string& dir, std::string& error);

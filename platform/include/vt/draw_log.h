@@ -44,6 +44,10 @@ void ReadScreenPixels(int& width, int& height, std::vector<uint32_t>& pixels);
 bool WriteScreenPng(const std::string& hostPath, std::string& error);
 bool WriteBitmapPng(HBITMAP bitmap, const std::string& hostPath, std::string& error);
 
+// The same PNG in memory, of pixels as ReadBitmapPixels and ReadScreenPixels
+// give them; empty for an empty picture or when out of memory.
+std::string PngBytes(int width, int height, std::span<const uint32_t> pixels);
+
 // The bitmap of a BMP file's bytes as the device's bitmap-file loader reads
 // them; null (with the loader's error code) for anything it refuses.
 HBITMAP DecodeBitmapBytes(std::span<const uint8_t> file);

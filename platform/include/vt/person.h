@@ -114,7 +114,8 @@ ActResult NotifyParent(HWND control, int code);
 // window's vertical scroll bar first, as a drag of the thumb does.
 void ScrollRequest(HWND window, int code, std::optional<int> trackPosition);
 // A tap on the screen at (x, y): WM_LBUTTONDOWN and WM_LBUTTONUP to the
-// topmost visible window there, in its client coordinates.
+// window that has the capture, else to the topmost visible window there, in
+// its client coordinates.
 void TapScreen(int x, int y);
 // Another program takes activation: the active window gets WA_INACTIVE.
 void LoseActivation();

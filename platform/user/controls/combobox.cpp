@@ -13,6 +13,7 @@ struct ComboState {
   int top = 0;
   UINT limit = 0;  // 0: no limit on what a person types
   bool dropped = false;
+  HWND list = nullptr;  // the dropped list while it is shown
   DWORD editSel = 0;
 };
 
@@ -22,6 +23,30 @@ ComboState& StateOf(Window* w) {
 }
 
 bool Editable(const Window* w) { return (w->style & 3u) != CBS_DROPDOWNLIST; }
+bool DropsDown(const Window* w) { return (w->style & 3u) != CBS_SIMPLE; }
+
+// The closed box's height: one line of its font with a margin, at most the window's.
+int FieldHeight(Window* w) {
+  std::lock_guard guard(gdi::Lock());
+  const int line = std::max(1, gdi::MeasureFont(ControlFont(w)).height);
+  return std::min<int>(w->rect.bottom - w->rect.top, line + DpiScaled(6));
+}
+
+// Shows or hides the dropped list and tells the parent; the window may be gone after.
+void ShowDropDown(Window* w, bool show) {
+  ComboState& s = StateOf(w);
+  if (s.dropped == show) return;
+  s.dropped = show;
+  HWND handle = w->handle;
+  if (show && DropsDown(w)) {
+    s.list = OpenComboList(w, FieldHeight(w));
+  } else if (!show && s.list) {
+    HWND list = s.list;
+    s.list = nullptr;
+    DestroyWindow(list);
+  }
+  if ((w = Find(handle)) != nullptr) NotifyParent(w, show ? CBN_DROPDOWN : CBN_CLOSEUP);
+}
 
 void Select(Window* w, int index) {
   ComboState& s = StateOf(w);
@@ -179,12 +204,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!Editable(w)) return CB_ERR;
       s.editSel = static_cast<DWORD>(lParam);
       return TRUE;
-    case CB_SHOWDROPDOWN:
-      if (s.dropped != (wParam != 0)) {
-        s.dropped = wParam != 0;
-        NotifyParent(w, s.dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
-      }
-      return TRUE;
+    case CB_SHOWDROPDOWN: ShowDropDown(w, wParam != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
     case CB_GETTOPINDEX: return s.top;
     case CB_SETTOPINDEX:
@@ -215,14 +235,23 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: NotifyParent(w, CBN_SETFOCUS); return 0;
     case WM_KILLFOCUS:
-      if (s.dropped) {
-        s.dropped = false;
-        NotifyParent(w, CBN_CLOSEUP);
-        if (!(w = Find(handle))) return 0;
-      }
+      ShowDropDown(w, false);
+      if (!(w = Find(handle))) return 0;
       NotifyParent(w, CBN_KILLFOCUS);
       return 0;
-    case WM_LBUTTONDOWN: SetFocus(handle); return 0;
+    // A tap opens the list of a drop-down box; the list then has the capture,
+    // so the next tap reaches it, not the box.
+    case WM_LBUTTONDOWN:
+      SetFocus(handle);
+      if ((w = Find(handle)) != nullptr && DropsDown(w)) ShowDropDown(w, true);
+      return 0;
+    case WM_DESTROY:
+      if (s.list) {
+        HWND list = s.list;
+        s.list = nullptr;
+        DestroyWindow(list);
+      }
+      return 0;
     case WM_PAINT: return PaintWith(handle, Paint);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }

@@ -11,6 +11,7 @@ namespace {
 int TextMargin() { return DpiScaled(2); }
 
 inline constexpr UINT kDefaultLimit = 30000;
+inline constexpr char16_t kBackspace = 0x08;
 inline constexpr UINT kLargestLimit = 0x7FFFFFFE;
 
 struct EditState {
@@ -117,6 +118,38 @@ bool EditType(Window* w, std::u16string_view typed) {
   return true;
 }
 
+namespace {
+
+// A character typed on the keyboard or the input panel (WM_CHAR): it replaces
+// the selection, unless the edit refuses it as EditType does (ES_NUMBER, the
+// limit, the width); a refused character leaves the text as it was and tells
+// the parent EN_MAXTEXT only when it did not fit. Backspace removes the
+// selection, or the character before the caret.
+void TypeCharacter(Window* w, char16_t c) {
+  if (w->style & ES_READONLY) return;
+  EditState& s = StateOf(w);
+  ClampSelection(w);
+  if (c == kBackspace) {
+    if (s.selStart == s.selEnd && s.selStart == 0) return;
+    if (s.selStart == s.selEnd) --s.selStart;
+    ReplaceSelection(w, u"");
+    return;
+  }
+  const bool multi = (w->style & ES_MULTILINE) != 0;
+  if (c == u'\r' && multi) c = u'\n';
+  if (c < 0x20 && !(c == u'\n' && multi)) return;
+  if ((w->style & ES_NUMBER) && (c < u'0' || c > u'9')) return;
+  std::u16string text = w->text;
+  text.replace(static_cast<size_t>(s.selStart), static_cast<size_t>(s.selEnd - s.selStart), 1, Convert(w, c));
+  if (text.size() > s.limit || !Fits(w, ControlFont(w), text)) {
+    NotifyParent(w, EN_MAXTEXT);
+    return;
+  }
+  ReplaceSelection(w, std::u16string(1, Convert(w, c)));
+}
+
+}  // namespace
+
 LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (!w) return 0;
@@ -185,6 +218,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KILLFOCUS: NotifyParent(w, EN_KILLFOCUS); return 0;
     case WM_LBUTTONDOWN: SetFocus(handle); return 0;
+    case WM_CHAR: TypeCharacter(w, static_cast<char16_t>(wParam)); return 0;
     case WM_PAINT: return PaintWith(handle, Paint);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }

@@ -59,7 +59,7 @@ TEST_F(UsageCliTest, EveryCommandsHelpSaysWhatItDoesAndTakesDevice) {
     EXPECT_NE(r.out.find("--device DIR"), std::string::npos);
   }
   RunResult top = RunTool("vantalo", {"--help"});
-  for (const char* name : {"init", "reg", "theme", "options", "backup"})
+  for (const char* name : {"init", "reg", "theme", "options", "backup", "serve"})
     EXPECT_NE(top.out.find(std::string("\n  ") + name + " "), std::string::npos) << name << " in " << top.out;
 }
 
@@ -68,11 +68,11 @@ TEST_F(UsageCliTest, AWordThatNamesNoCommandListsTheCommands) {
     Args args;
     std::string says;  // the start of the error line
   } cases[] = {
-      {{"frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup"},
-      {{"--device", "d1", "frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup"},
+      {{"frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup, serve\n"},
+      {{"--device", "d1", "frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup, serve\n"},
       {{"theme", "frob"}, "vantalo: no command 'frob' in `vantalo theme`; commands: adapt, preview, check"},
       {{"reg", "frob"}, "vantalo: no command 'frob' in `vantalo reg`; commands: get, set, delete, list"},
-      {{}, "vantalo: `vantalo` needs a command: init, reg, theme, options, backup"},
+      {{}, "vantalo: `vantalo` needs a command: init, reg, theme, options, backup, serve;"},
       {{"backup"}, "vantalo: `vantalo backup` needs a command: save, import"},
   };
   for (const auto& c : cases) {

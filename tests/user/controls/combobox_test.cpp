@@ -114,6 +114,53 @@ TEST_F(ComboBoxTest, PersonSelectsByPositionAndTheParentHearsSelChange) {
   EXPECT_TRUE(Commands().empty());
 }
 
+// A tap on a drop-down box opens its list below the field; the list has the
+// capture, so the next tap reaches it wherever it lands.
+TEST_F(ComboBoxTest, ATapOpensTheListAndATapOnAnEntrySelectsIt) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"one", u"two", u"three"}, 43);
+  SetWindowPos(combo, nullptr, 20, 30, 80, 60, SWP_NOZORDER);
+  HeardLog().clear();
+  TapScreen(30, 35);
+  ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  HWND list = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  RECT box{};
+  GetWindowRect(list, &box);
+  EXPECT_EQ(box.left, 20);
+  EXPECT_GT(box.top, 30);
+  EXPECT_LT(box.top, 60);
+  EXPECT_EQ(GetCapture(), list);
+  PumpMessages();
+
+  const int rowHeight = (box.bottom - box.top - 2) / 3;
+  TapScreen(25, box.top + 1 + rowHeight + rowHeight / 2);  // "two"
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Text(combo), u"two");
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(CodesFrom(43), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
+
+  // A tap away from the open list only closes it.
+  TapScreen(30, 35);
+  ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  HeardLog().clear();
+  TapScreen(200, 300);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(CodesFrom(43), (std::vector<int>{CBN_CLOSEUP}));
+}
+
+TEST_F(ComboBoxTest, TheListGoesWithItsBox) {
+  HWND combo = Combo(CBS_DROPDOWN, {u"a"});
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_NE(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  DestroyWindow(combo);
+  EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ComboBoxTest, InitStorageHasALimit) {
   HWND combo = Combo(CBS_DROPDOWNLIST, {});
   EXPECT_GE(SendMessageW(combo, CB_INITSTORAGE, 45, 45 * 16), 45);

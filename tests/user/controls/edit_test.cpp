@@ -64,6 +64,49 @@ TEST_F(EditTest, ChangesAreNotifiedAndReadOnlyRefusesTyping) {
   EXPECT_EQ(Text(edit), u"y");
 }
 
+// Characters sent one by one as a keyboard does: each replaces the selection
+// (all of the text right after the edit takes the focus) unless the edit
+// refuses it; backspace removes the selection or the character before.
+TEST_F(EditTest, CharactersTypedOneByOne) {
+  struct Case {
+    DWORD style;
+    int limit;  // 0: none set
+    const char16_t* start;
+    const char16_t* keys;  // \b is backspace
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      // style            limit  start    keys          shown
+      {ES_AUTOHSCROLL,    0,     u"old",  u"new",       u"new"},   // the first key replaces the selected text
+      {ES_AUTOHSCROLL,    0,     u"",     u"ab\bc",     u"ac"},
+      {ES_AUTOHSCROLL,    0,     u"",     u"\b\ba",     u"a"},     // backspace at the start does nothing
+      {ES_NUMBER,         0,     u"",     u"1a2.",      u"12"},
+      {ES_AUTOHSCROLL,    2,     u"",     u"abc",       u"ab"},
+      {ES_LOWERCASE,      0,     u"",     u"AbC",       u"abc"},
+      {ES_AUTOHSCROLL,    0,     u"",     u"a\rb\x01",  u"ab"},    // control characters of a single line are dropped
+      {ES_READONLY,       0,     u"keep", u"x\b",       u"keep"},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    HWND edit = Child(u"edit", c.style, ++id, c.start);
+    if (c.limit) SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+    SetFocus(edit);
+    for (const char16_t* k = c.keys; *k; ++k) SendMessageW(edit, WM_CHAR, *k, 1);
+    EXPECT_EQ(Text(edit), c.shown) << "case " << id;
+  }
+}
+
+TEST_F(EditTest, ACharacterThatDoesNotFitTellsTheParent) {
+  HWND edit = Child(u"edit", ES_AUTOHSCROLL, 7);
+  SendMessageW(edit, EM_LIMITTEXT, 1, 0);
+  SetFocus(edit);
+  SendMessageW(edit, WM_CHAR, u'a', 1);
+  HeardLog().clear();
+  SendMessageW(edit, WM_CHAR, u'b', 1);
+  EXPECT_EQ(CodesFrom(7), (std::vector<int>{EN_MAXTEXT}));
+  EXPECT_EQ(Text(edit), u"a");
+}
+
 TEST_F(EditTest, GetTextCutsToTheBufferAndTerminates) {
   HWND edit = Child(u"edit", 0, 1, u"abcdef");
   WCHAR buffer[8];
