@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "options/host_interface.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "options/settings_schema.h"
 #include "pages/omap_app_settings.h"
 #include "pages/tray_list.h"

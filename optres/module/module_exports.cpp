@@ -5,7 +5,7 @@
 
 #include "module/module_state.h"
 #include "options/host_interface.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "resources/page_templates.h"
 #include "theme/row_layout.h"
 #include "theme/theme_bitmaps.h"

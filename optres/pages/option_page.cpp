@@ -4,11 +4,11 @@
 
 #include "options/host_interface.h"
 #include "options/visibility_rules.h"
-#include "pages/call_times_commands.h"
-#include "pages/omap_apps_page.h"
-#include "pages/omap_page.h"
-#include "pages/tools_commands.h"
-#include "pages/tray_page.h"
+#include "pages/call_times.h"
+#include "pages/omap_apps.h"
+#include "pages/omap.h"
+#include "pages/tools.h"
+#include "pages/tray.h"
 #include "theme/display_scale.h"
 #include "vt/commctrl.h"
 

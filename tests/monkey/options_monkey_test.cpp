@@ -24,7 +24,7 @@
 
 #include "device_fixture.h"
 #include "monkey_host.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "owned_values.h"
 #include "theme/display_scale.h"
 #include "vt/commctrl.h"

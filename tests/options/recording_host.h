@@ -12,7 +12,7 @@
 
 #include "device_fixture.h"
 #include "options/host_interface.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "theme/display_scale.h"
 #include "vt/commctrl.h"
 #include "vt/device.h"

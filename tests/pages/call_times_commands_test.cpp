@@ -7,7 +7,7 @@
 #include "../options/recording_host.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
-#include "pages/call_times_commands.h"
+#include "pages/call_times.h"
 #include "resources/page_templates.h"
 
 namespace vt::test {

@@ -1,4 +1,5 @@
-// The "CallTimes" page settings (template 118), on devices with a phone.
+// The "CallTimes" page (template 118), on devices with a phone: its settings
+// and its commands.
 #pragma once
 #include "vt/windows.h"
 
@@ -20,3 +21,7 @@ int EnsureDwordValue(HKEY root, LPCWSTR key, LPCWSTR name);
 unsigned LastResetDay(const SYSTEMTIME& now, unsigned resetHour, unsigned resetDay);
 // The length of the month before month (1..12) of year, leap years counted.
 unsigned PreviousMonthDays(unsigned month, unsigned year);
+
+// The page's buttons: reset the counters, add and delete numbers. The numbers
+// reach the registry only when the dialog closes with saving.
+int CallTimesPageCommand(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,7 @@
 // The "TrayLaunch" page: the ordered launchers of the bottom tray, each a
 // built-in function or a program path, marked active or inactive, and their
-// registry form TrayList.
-#include "pages/tray_page.h"
+// registry form TrayList (tray_list.cpp); and the frame's share of the page.
+#include "pages/tray.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,7 @@
 #include "options/message_boxes.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
+#include "pages/page_texts.h"
 #include "pages/tray_list.h"
 #include "theme/display_scale.h"
 #include "vt/shell.h"
@@ -303,5 +304,23 @@ int DrawProgramIcon(HWND page, LPCWSTR path) {
     ReleaseDC(page, dc);
   }
   DestroyIcon(info.hIcon);
+  return 1;
+}
+
+// The frame's share of the "TrayLaunch" page: the tray check box, which is a
+// bit of Flags, and the page's captions.
+int LoadTrayLaunchPage(HWND page, DWORD flags, HFONT dialogFont) {
+  if (flags & FlagsBit::TrayIcons) SendDlgItemMessageW(page, 1092, BM_SETCHECK, BST_CHECKED, 0);
+  LoadTrayList(page);
+  TranslatePage(page, kTrayLaunchCaptions, dialogFont);
+  return 1;
+}
+
+int SaveTrayLaunchPage(HWND dialog, HWND page, DWORD* flags) {
+  if (SendDlgItemMessageW(page, 1092, BM_GETCHECK, 0, 0))
+    *flags |= FlagsBit::TrayIcons;
+  else
+    *flags &= ~FlagsBit::TrayIcons;
+  SaveTrayList(dialog, page);
   return 1;
 }

@@ -1,3 +1,3 @@
-#include "pages/about_page.h"
+#include "pages/about.h"
 
 int LoadAboutPage(HWND page) { return SetDlgItemTextW(page, 1034, kVersionText) ? 1 : 0; }

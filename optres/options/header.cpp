@@ -3,7 +3,7 @@
 
 #include "options/host_interface.h"
 #include "options/language_text.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "theme/display_scale.h"
 
 void PaintOptionsHeader(HWND dialog) {

@@ -9,7 +9,7 @@
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "pages/tray_list.h"
-#include "pages/tray_page.h"
+#include "pages/tray.h"
 #include "resources/page_templates.h"
 #include "vt/draw_log.h"
 

@@ -10,8 +10,8 @@
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "options/visibility_rules.h"
-#include "pages/omap_apps_page.h"
-#include "pages/omap_page.h"
+#include "pages/omap_apps.h"
+#include "pages/omap.h"
 #include "pages/speed_table.h"
 #include "resources/page_templates.h"
 

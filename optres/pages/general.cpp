@@ -1,11 +1,11 @@
 // The "General" page: what the Today item shows and how often it refreshes.
-#include "options/general_page.h"
+#include "pages/general.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "options/cell_broadcast.h"
+#include "pages/cell_broadcast.h"
 #include "options/host_interface.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"

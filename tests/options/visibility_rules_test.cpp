@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../options/recording_host.h"
+#include "recording_host.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "options/visibility_rules.h"

@@ -1,4 +1,4 @@
-#include "options/general_page.h"
+#include "pages/general.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The "Omap" page: the speed to set and when, and the processor scaler's
 // parameters. The page's values live only in its controls between loading and
 // saving; SpeedTable outlives the dialog, SpeedTexts live until it closes.
-#include "pages/omap_page.h"
+#include "pages/omap.h"
 
 #include <optional>
 

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "options/call_times_page.h"
+#include "pages/call_times.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
-#include "recording_host.h"
+#include "../options/recording_host.h"
 #include "resources/page_templates.h"
 
 namespace vt::test {

@@ -1,8 +1,8 @@
-#include "options/tools_page.h"
+#include "pages/tools.h"
 
 #include <gtest/gtest.h>
 
-#include "../general_page/page_test_helpers.h"
+#include "page_test_helpers.h"
 
 namespace vt::test {
 namespace {

@@ -1,7 +1,7 @@
 // The "Omap Apps" page: a sorted list of entries "[143 MHz] Calendar", one per
 // application, saved as OmapAppSettings. Uses the "Omap" page's speed table
 // and texts, so it is loaded after that page.
-#include "pages/omap_apps_page.h"
+#include "pages/omap_apps.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "options/cell_broadcast.h"
+#include "pages/cell_broadcast.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // and into the two rebuilt options words, which the host stores.
 #include <cstring>
 
-#include "options/call_times_page.h"
-#include "options/cell_broadcast.h"
-#include "options/general_page.h"
+#include "pages/call_times.h"
+#include "pages/cell_broadcast.h"
+#include "pages/general.h"
 #include "options/host_interface.h"
 #include "options/message_boxes.h"
-#include "options/options_dialog.h"
+#include "options/dialog.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
-#include "options/tools_page.h"
-#include "pages/omap_apps_page.h"
-#include "pages/omap_page.h"
-#include "pages/tray_page.h"
+#include "pages/tools.h"
+#include "pages/omap_apps.h"
+#include "pages/omap.h"
+#include "pages/tray.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // service must not turn immediate-mode broadcasts into class-0 messages, the
 // phone must route them, and reception must be on with the home-zone channel
 // in the list. Failed reads take the documented defaults; nothing is reported.
-#include "options/cell_broadcast.h"
+#include "pages/cell_broadcast.h"
 
 #include "options/host_interface.h"
 #include "options/settings_schema.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "theme_fixture.h"
+#include "../theme/theme_fixture.h"
 
 namespace vt::test {
 namespace {

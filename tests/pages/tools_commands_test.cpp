@@ -1,4 +1,4 @@
-#include "pages/tools_commands.h"
+#include "pages/tools.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "../general_page/page_test_helpers.h"
+#include "page_test_helpers.h"
 #include "backup/backup_file.h"
 
 namespace fs = std::filesystem;
