@@ -219,6 +219,16 @@ $("hide-host").addEventListener("change", () => {
 
 // ---- Polling -------------------------------------------------------------------------------
 
+// The next picture is loaded aside and shown once it is whole, so that the
+// screen never goes blank (or half drawn) between two pictures.
+function showPicture(version) {
+  const next = new Image();
+  next.onload = () => {
+    if (version === shownVersion) screenImage.src = next.src;
+  };
+  next.src = "/api/screen.png?v=" + version;
+}
+
 let polling = null;
 async function poll() {
   if (polling) return polling;
@@ -231,7 +241,7 @@ async function poll() {
       $("device-dir").textContent = state.device.dir + (state.device.temporary ? " (temporary)" : "");
       if (state.version !== shownVersion) {
         shownVersion = state.version;
-        screenImage.src = "/api/screen.png?v=" + state.version;
+        showPicture(state.version);
         showKind(state.device);
         showTheme(state.theme);
         showValues(state.values);

@@ -50,7 +50,7 @@ constexpr std::optional<DWORD> ClockCodeOf(int index) {
   return ClockCodeTable[static_cast<size_t>(index)];
 }
 
-// Speeds in MHz by speed index, filled by BuildSpeedTable (omap_page.h) and
+// Speeds in MHz by speed index, filled by BuildSpeedTable (omap.h) and
 // kept for the life of the library.
 extern std::array<DWORD, kSpeedCount> SpeedTable;
 
