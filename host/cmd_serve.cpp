@@ -1,12 +1,12 @@
 // `vantalo serve [--device DIR] [--port 8240] [--host 127.0.0.1] [--theme FILE.xml] [--open]`:
 // the device in a browser. One local page shows the device's screen, redraws
 // the Today item when its theme or a bitmap changes on disk, and takes taps
-// and keys for the options dialog (serve_server.h). Without --device (or
+// and keys for the options dialog (serve/server.h). Without --device (or
 // $VANTALO_DEVICE) the device is a new one in a temporary folder, removed at
 // the end. Ctrl-C or SIGTERM stop it: the device process ends as a device
 // switched off, and ThemeFile gets back the value it had.
 //
-// `vantalo serve-device` (not listed) is the device process of serve_device.h.
+// `vantalo serve-device` (not listed) is the device process of serve/device.h.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,8 +22,8 @@
 
 #include "command.h"
 #include "run_tool.h"
-#include "serve_device.h"
-#include "serve_server.h"
+#include "serve/device.h"
+#include "serve/server.h"
 #include "vt/device.h"
 
 namespace host {

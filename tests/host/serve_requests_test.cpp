@@ -1,6 +1,6 @@
 // What the page of `vantalo serve` may send: every body is taken whole or
 // refused with a message, and a refused one changes nothing.
-#include "serve_requests.h"
+#include "serve/requests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "serve_registry.h"
+#include "serve/registry.h"
 
 #include <cstdio>
 #include <string>

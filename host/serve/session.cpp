@@ -1,4 +1,4 @@
-#include "serve_session.h"
+#include "serve/session.h"
 
 #include "run_tool.h"
 

@@ -1,4 +1,4 @@
-#include "serve_requests.h"
+#include "serve/requests.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // What `vantalo serve` serves: its page and a small JSON interface over the
-// device process (serve_session.h), the theme it watches (serve_theme.h)
+// device process (serve/session.h), the theme it watches (serve/theme.h)
 // and the device's registry.
 //
-//   GET  /  /serve.css  /serve.js        the page (host/web/)
+//   GET  /  /serve.css  /serve.js        the page (host/serve/web/)
 //   GET  /api/state                      the device, the theme's state, the screen's layout,
 //                                        the Today item key and the sample values, with a version
 //   GET  /api/screen.png                 the screen as last drawn
@@ -30,9 +30,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "serve_requests.h"
-#include "serve_session.h"
-#include "serve_theme.h"
+#include "serve/requests.h"
+#include "serve/session.h"
+#include "serve/theme.h"
 #include "sample_values.h"
 
 namespace host {

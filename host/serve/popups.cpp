@@ -1,4 +1,4 @@
-#include "serve_popups.h"
+#include "serve/popups.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "serve_server.h"
+#include "serve/server.h"
 
 #include <chrono>
 #include <thread>
 
 #include "run_tool.h"
-#include "serve_assets.h"
-#include "serve_registry.h"
+#include "serve/assets.h"
+#include "serve/registry.h"
 #include "vt/device.h"
 
 namespace host {

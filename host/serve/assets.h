@@ -1,4 +1,4 @@
-// The page of `vantalo serve`: the files of host/web/, built into the tool.
+// The page of `vantalo serve`: the files of host/serve/web/, built into the tool.
 #pragma once
 #include <span>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "serve_device.h"
+#include "serve/device.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "host_plugin.h"
 #include "options_dialog.h"
 #include "options_dump.h"
-#include "serve_popups.h"
+#include "serve/popups.h"
 #include "theme_adapt.h"
 #include "today_picture.h"
 #include "vt/device.h"

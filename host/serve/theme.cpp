@@ -1,4 +1,4 @@
-#include "serve_theme.h"
+#include "serve/theme.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-// The server's side of the device process (serve_device.h): starting it on a
+// The server's side of the device process (serve/device.h): starting it on a
 // device folder, sending it requests and waiting for their answers, and
 // passing its events on. A device process that ends or stops answering is
 // started again by the next request.
