@@ -192,6 +192,7 @@ bool ReadWhole(const fs::path& path, std::vector<uint8_t>& bytes, uint64_t limit
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return static_cast<bool>(in) || in.eof();
 }
+
 // ---- the walk ---------------------------------------------------------------------
 
 struct ThemeContext {
@@ -223,7 +224,8 @@ class ThemeWalk {
       rows = true;
       Row(row);
     });
-    if (!rows) out_.Warn(window, "<Window> has no <Row>: the Today item shows nothing (it is empty, not the built-in theme)");
+    if (!rows)
+      out_.Warn(window, "<Window> has no <Row>: the Today item shows nothing (it is empty, not the built-in theme)");
   }
 
  private:
@@ -290,7 +292,8 @@ class ThemeWalk {
 
   int32_t ViewHeight(pugi::xml_node view, int32_t rowDefault) {
     const int32_t height = LoaderInt(view.attribute(kViewHeight.name), rowDefault);
-    if (height < 0) out_.Warn(view, "height " + std::to_string(height) + " is negative: the rows below overlap this one");
+    if (height < 0)
+      out_.Warn(view, "height " + std::to_string(height) + " is negative: the rows below overlap this one");
     return height;
   }
 
@@ -427,10 +430,13 @@ class ThemeWalk {
       if (part.span.right > last->span.right) last = &part;
     }
     const int64_t unit = screen.PixelsPerUnit();
-    const auto units = [&](int64_t pixels) { return std::to_string(pixels >= 0 ? (pixels + unit - 1) / unit : pixels / unit); };
+    const auto units = [&](int64_t pixels) {
+      return std::to_string(pixels >= 0 ? (pixels + unit - 1) / unit : pixels / unit);
+    };
     const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
     const std::string lead = narrow ? "on a " + size + " screen, where a vga theme's numbers stay pixels, " : "";
-    const std::string edge = narrow ? "at " + units(screen.width) : "at " + Units(screen.width / unit) + " of a " + size + " screen";
+    const std::string edge =
+        narrow ? "at " + units(screen.width) : "at " + Units(screen.width / unit) + " of a " + size + " screen";
     const std::string name = "the " + ClassName(itemClass) + " item";
     if (first->span.left >= screen.width) {
       out_.Warn(item, lead + name + " starts at " + units(first->span.left) + ", beyond the right edge " + edge +
@@ -564,8 +570,8 @@ class ThemeWalk {
     Int(label, kLabelTop.name, "");
     Int(label, kLabelWidth.name, std::to_string(defaults.labelWidth) + " (the class's)");
     if (const int32_t width = LoaderInt(label.attribute(kLabelWidth.name), defaults.labelWidth); width < 0)
-      out_.Warn(label, "width " + std::to_string(width) + " is negative: the label shows nothing, and the items after "
-                       "it start " + std::to_string(-int64_t{width}) + " further left");
+      out_.Warn(label, "width " + std::to_string(width) + " is negative: the label shows nothing, and the items " +
+                           "after it start " + std::to_string(-int64_t{width}) + " further left");
     Int(label, kLabelSmallFont.name, defaults.smallFont ? "on (the class's)" : "");
     Int(label, kLabelBoldFont.name, defaults.boldFont ? "on (the class's)" : "");
   }
@@ -757,8 +763,9 @@ std::optional<XmlFinding> Refusal(std::span<const uint8_t> bytes, pugi::xml_docu
   if (const ThemeXmlCheck check = CheckThemeXml(bytes); !check) return XmlCheckFinding(check, bytes);
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) return XmlFinding{static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)),
-                                 std::string("XML error: ") + parsed.description()};
+  if (!parsed)
+    return XmlFinding{static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)),
+                      std::string("XML error: ") + parsed.description()};
   // The check has let one root element through.
   const pugi::xml_node window = document.document_element();
   if (std::string_view(window.name()) != kWindowElement.name)

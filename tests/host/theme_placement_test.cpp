@@ -40,7 +40,8 @@ constexpr const char* kViews[] = {
 TEST_F(ThemePlacementTest, EveryItemLiesWhereTheLoaderPutsIt) {
   // The bitmaps of the image folder; the others named do not exist.
   std::map<std::string, ItemShape::Size> files = {{"wide.bmp", {40, 16}}, {"vga.bmp", {33, 31}}, {"thin.bmp", {1, 16}}};
-  for (const char* name : vt::test::kThemeIconNames) files[name] = {std::string(name) == "Battery_BG.bmp" ? 33 : 16, 16};
+  for (const char* name : vt::test::kThemeIconNames)
+    files[name] = {std::string(name) == "Battery_BG.bmp" ? 33 : 16, 16};
   for (const auto& [name, size] : files) PutIcon(name, size.width, size.height);
   std::string views;
   for (const char* view : kViews) views += std::string("<View>") + view + "</View>";
