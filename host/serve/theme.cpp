@@ -145,13 +145,16 @@ ThemeCheck ServedTheme::Refresh() {
   }
   // Seen before it is read: a save while reading is then a change next time.
   const FilesSeen::File before = Stat(file);
-  std::vector<uint8_t> bytes;
-  if (!before.exists || !ReadThemeBytes(file, bytes, kMaxThemeFileBytes)) {
+  ThemeFileRead read;
+  if (!before.exists || !ReadThemeForCheck(file, read)) {
     seen_ = FilesSeen{{before}};
     check.exists = before.exists;
-    if (before.exists) check.problem = "cannot read " + check.file + " (a theme has at most 8 MiB)";
+    if (before.exists)
+      check.problem = "cannot read " + check.file + ": " + (read.tooLarge ? read.tooLarge->text : read.problem) + ": " +
+                      kBuiltInThemeUsed;
     return check;
   }
+  const std::vector<uint8_t>& bytes = read.bytes;
   check.exists = true;
   std::string error;
   InstalledTheme installed;
