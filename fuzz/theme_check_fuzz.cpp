@@ -2,6 +2,8 @@
 // form fuzz.xml:LINE:COLUMN: error|warning: TEXT, nothing is read outside the
 // bytes, and the bitmap folder looked up is an empty one. A file the loader's
 // XML check refuses gets exactly one error line and the verdict "not used".
+// The screen laid out for follows the input's length: each of the four
+// kinds of device screen, with and without the display scale.
 // Seeds: the loader's hostile themes in tests/malformed/theme/.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)made;
   const std::span<const uint8_t> bytes(data, size);
   std::ostringstream out;
-  const bool usable = host::CheckThemeBytes("fuzz.xml", bytes, folder, out);
+  static constexpr host::ThemeScreen kScreens[] = {{240, 320}, {480, 640}, {320, 240}, {640, 480}};
+  const host::ThemeVerdict verdict = host::CheckThemeBytes("fuzz.xml", bytes, folder, kScreens[size % 4], out);
+  const bool usable = verdict.usable;
   std::istringstream findings(out.str());
   size_t lines = 0, errors = 0;
   for (std::string line; std::getline(findings, line); ++lines) {
@@ -37,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind.rfind(" error: ", 0) == 0) ++errors;
     else if (kind.rfind(" warning: ", 0) != 0) std::abort();
   }
-  if (usable != (errors == 0)) std::abort();
+  if (usable != (errors == 0) || verdict.findings != lines) std::abort();
   if (!CheckThemeXml(bytes) && (usable || lines != 1)) std::abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "theme_adapt.h"
 
 #include "theme/theme_keywords.h"
+#include "theme_fallback.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,9 @@ bool LoadHostTheme(const GlobalOptions& global, const ThemeOptions& options, The
     Fail("the library built no theme block (out of memory?)");
     return false;
   }
+  // The device falls back without a word; the author is told why.
+  if (IsBuiltInTheme(state.layout))
+    if (const std::string reason = BuiltInThemeReason(); !reason.empty()) Fail(reason);
   return true;
 }
 

@@ -1,9 +1,11 @@
 // The checks of `vantalo theme check` (see cmd_theme_check.cpp): a theme
-// file's bytes, its folder for the bitmaps, and one line per finding.
+// file's bytes, its folder for the bitmaps, the screen it is laid out for,
+// and one line per finding.
 #include "theme_check.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +20,12 @@
 #include <expat.h>
 #include <pugixml.hpp>
 
+#include "theme/theme_format.h"
 #include "theme/theme_keywords.h"
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
+#include "theme_numbers.h"
+#include "theme_placement.h"
 #include "vt/device.h"
 #include "vt/draw_log.h"
 #include "vt/windows.h"
@@ -33,34 +38,35 @@ namespace fs = std::filesystem;
 // Bitmap paths are built in a buffer of this many characters with the terminator.
 constexpr size_t kBitmapPathChars = 1024;
 
-// Elements the loader reads, with their attributes and the children it walks.
-struct ElementRule {
-  const char* name;
-  std::vector<const char*> attributes;
-  std::vector<const char*> children;
-};
-const ElementRule kRules[] = {
-    // element  attributes                                                     children
-    {"Window", {"imagesrc", "vga"}, {"Row"}},
-    {"Row", {}, {"View"}},
-    {"View", {"height"}, {"Item"}},
-    {"Item", {"class", "type", "ontap", "onhold"}, {"image", "label"}},
-    {"image", {"src", "vga", "transparent", "left", "top"}, {}},
-    {"label",
-     {"align", "valign", "format", "left", "top", "width", "toggleSmallFont", "toggleBoldFont"},
-     {}},
-};
-
-const ElementRule* RuleOf(std::string_view name) {
-  for (const ElementRule& rule : kRules)
-    if (name == rule.name) return &rule;
+const ThemeElement* ElementOf(std::string_view name) {
+  for (const ThemeElement* element : kThemeElements)
+    if (name == element->name) return element;
   return nullptr;
 }
 
-const char* CaseMatch(std::string_view name, const std::vector<const char*>& known) {
-  for (const char* candidate : known)
-    if (KeywordEquals(name, candidate)) return candidate;
+// The name of the list that name matches but for letter case.
+template <typename Named>
+const char* CaseMatch(std::string_view name, std::span<const Named* const> known) {
+  for (const Named* candidate : known)
+    if (KeywordEquals(name, candidate->name)) return candidate->name;
   return nullptr;
+}
+
+template <typename Named>
+bool Lists(std::span<const Named* const> known, std::string_view name) {
+  return std::any_of(known.begin(), known.end(), [&](const Named* n) { return name == n->name; });
+}
+
+std::vector<const char*> KeywordsOf(std::span<const FormatKeyword> keywords) {
+  std::vector<const char*> words;
+  for (const FormatKeyword& k : keywords) words.push_back(k.keyword);
+  return words;
+}
+
+const char* KeywordFor(std::span<const FormatKeyword> keywords, uint32_t format) {
+  for (const FormatKeyword& k : keywords)
+    if (k.format == format) return k.keyword;
+  return "";
 }
 
 // Letters to change, insert or remove to turn a into b (case-blind), for "did you mean".
@@ -134,46 +140,20 @@ class Checker {
     out_ << path_ << ':' << line << ':' << column << ": " << (error ? "error" : "warning") << ": " << text
               << '\n';
     if (error) failed_ = true;
+    ++findings_;
   }
   // An element's offset is that of its name: the line points at its '<'.
   void Warn(pugi::xml_node node, const std::string& text) { Report(node.offset_debug() - 1, false, text); }
   bool failed() const { return failed_; }
+  size_t findings() const { return findings_; }
 
  private:
   std::string path_;
   std::ostream& out_;
   std::vector<size_t> lineStarts_;
   bool failed_ = false;
+  size_t findings_ = 0;
 };
-
-// ---- numbers as the loader reads them ------------------------------------------
-
-enum class NumberText { Number, Zero, NotANumber };
-
-// Decimal: leading blanks and a sign, then digits up to the first other character.
-NumberText ClassifyInt(std::string_view text, int64_t& value) {
-  size_t p = text.find_first_not_of(" \t\r\n");
-  if (p == std::string_view::npos) return NumberText::NotANumber;
-  bool negative = false;
-  if (text[p] == '-' || text[p] == '+') negative = text[p++] == '-';
-  if (p >= text.size() || text[p] < '0' || text[p] > '9') return NumberText::NotANumber;
-  value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) value = std::min<int64_t>(value * 10 + (text[p] - '0'), INT32_MAX);
-  if (negative) value = -value;
-  return value == 0 ? NumberText::Zero : NumberText::Number;
-}
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-NumberText ClassifyHex(std::string_view text) {
-  size_t p = text.find_first_not_of(" \t\r\n");
-  if (p == std::string_view::npos) return NumberText::NotANumber;
-  if (text.size() - p >= 2 && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X')) p += 2;
-  if (p >= text.size() || !IsHexDigit(text[p])) return NumberText::NotANumber;
-  bool zero = true;
-  for (; p < text.size() && IsHexDigit(text[p]); ++p) zero = zero && text[p] == '0';
-  return zero ? NumberText::Zero : NumberText::Number;
-}
 
 // ---- files, matched per name without regard to letter case ---------------------
 
@@ -220,7 +200,14 @@ struct ThemeContext {
   std::optional<fs::path> imageFolder;
   std::string imageFolderName;
   bool vga = false;
+  ThemeScreen screen;  // the screen checked for
+  ScreenLayout layout;
+  // A vga theme keeps its pixels on a 240-wide screen: what one would lose,
+  // when the screen checked for is wider.
+  std::optional<ScreenLayout> narrow;
 };
+
+constexpr ThemeScreen kNarrowScreen{240, 320};
 
 struct BitmapSize {
   int width = 0, height = 0;
@@ -232,20 +219,31 @@ class ThemeWalk {
 
   void Window(pugi::xml_node window) {
     Attributes(window);
-    ForChildren(window, [&](pugi::xml_node row) { Row(row); });
+    bool rows = false;
+    ForChildren(window, [&](pugi::xml_node row) {
+      rows = true;
+      Row(row);
+    });
+    if (!rows)
+      out_.Warn(window, "<Window> has no <Row>: the Today item shows nothing (it is empty, not the built-in theme)");
   }
 
  private:
   Checker& out_;
   ThemeContext context_;
 
+  // The running x of a view, on the screen checked for and on the narrow one.
+  struct ViewCursor {
+    int32_t index = 0;
+    int32_t x = 0;
+    int32_t narrowX = 0;
+  };
+
   // Unknown attributes and children, with a hint when only the letter case is wrong.
   void Attributes(pugi::xml_node element) {
-    const ElementRule* rule = RuleOf(element.name());
+    const ThemeElement* rule = ElementOf(element.name());
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-      if (std::find_if(rule->attributes.begin(), rule->attributes.end(),
-                       [&](const char* n) { return std::string_view(n) == a.name(); }) != rule->attributes.end())
-        continue;
+      if (Lists(rule->attributes, a.name())) continue;
       std::string text = "<" + std::string(element.name()) + "> has no attribute " + Quoted(a.name()) + "; it is ignored";
       if (const char* match = CaseMatch(a.name(), rule->attributes))
         text += " (names are case-sensitive: did you mean " + Quoted(match) + "?)";
@@ -255,21 +253,18 @@ class ThemeWalk {
 
   template <typename Visit>
   void ForChildren(pugi::xml_node element, Visit&& visit) {
-    const ElementRule* rule = RuleOf(element.name());
+    const ThemeElement* rule = ElementOf(element.name());
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
       const std::string_view name = child.name();
-      const bool read = std::find_if(rule->children.begin(), rule->children.end(), [&](const char* n) {
-                          return name == n;
-                        }) != rule->children.end();
-      if (read) {
+      if (Lists(rule->children, name)) {
         visit(child);
         continue;
       }
       std::string text = "<" + std::string(name) + "> inside <" + element.name() + "> is not read";
       if (const char* match = CaseMatch(name, rule->children))
         text += " (names are case-sensitive: did you mean <" + std::string(match) + ">?)";
-      else if (RuleOf(name))
+      else if (ElementOf(name))
         text += "; it belongs elsewhere";
       else
         text += ": no theme element has this name";
@@ -295,29 +290,44 @@ class ThemeWalk {
     }
   }
 
-  int ViewHeight(pugi::xml_node view, int rowDefault) {
-    int64_t value = 0;
-    pugi::xml_attribute a = view.attribute("height");
-    if (a && ClassifyInt(a.value(), value) == NumberText::Number) {
-      if (value < 0) out_.Warn(view, "height " + std::to_string(value) + " is negative: the rows below overlap this one");
-      return static_cast<int>(value);
-    }
-    return rowDefault;
+  int32_t ViewHeight(pugi::xml_node view, int32_t rowDefault) {
+    const int32_t height = LoaderInt(view.attribute(kViewHeight.name), rowDefault);
+    if (height < 0)
+      out_.Warn(view, "height " + std::to_string(height) + " is negative: the rows below overlap this one");
+    return height;
+  }
+
+  // Numbers of the screen checked for, in theme units with their pixels when they differ.
+  std::string Units(int64_t units) const {
+    const int32_t unit = context_.layout.PixelsPerUnit();
+    return std::to_string(units) + (unit == 1 ? "" : " (" + std::to_string(units * unit) + " pixels)");
+  }
+
+  void TallerThanScreen(pugi::xml_node view, int32_t height) {
+    if (int64_t{height} * context_.layout.PixelsPerUnit() <= context_.screen.height) return;
+    out_.Warn(view, "the view is " + Units(height) + " high, taller than a " + context_.screen.Text() +
+                        " screen: the device cuts it off at the screen's bottom");
   }
 
   void Row(pugi::xml_node row) {
     Attributes(row);
-    const int unit = context_.vga ? 32 : 16;
-    int rowHeight = unit;
+    const int32_t unit = context_.vga ? kVgaDefaultViewHeight : kDefaultViewHeight;
+    int32_t rowHeight = unit;
     bool first = true, any = false;
     ForChildren(row, [&](pugi::xml_node view) {
       any = true;
       Attributes(view);
-      Int(view, "height", std::to_string(first ? unit : rowHeight) + (first ? " (the default)" : " (the first view's)"));
-      const int height = ViewHeight(view, rowHeight);
+      Int(view, kViewHeight.name,
+          std::to_string(first ? unit : rowHeight) + (first ? " (the default)" : " (the first view's)"));
+      const int32_t height = ViewHeight(view, rowHeight);
       if (first) rowHeight = height;
       first = false;
-      ForChildren(view, [&](pugi::xml_node item) { Item(item, height); });
+      TallerThanScreen(view, height);
+      ViewCursor cursor;
+      ForChildren(view, [&](pugi::xml_node item) {
+        Item(item, height, cursor);
+        ++cursor.index;
+      });
     });
     if (!any)
       out_.Warn(row, "<Row> has no <View>: it shows nothing and still takes " + std::to_string(unit) + " pixels");
@@ -337,15 +347,17 @@ class ThemeWalk {
                            KnownWords(a.value(), known) + "): " + fallback);
   }
 
-  void Item(pugi::xml_node item, int viewHeight) {
+  void Item(pugi::xml_node item, int32_t viewHeight, ViewCursor& cursor) {
     Attributes(item);
-    pugi::xml_attribute classAttribute = item.attribute("class");
+    pugi::xml_attribute classAttribute = item.attribute(kItemClass.name);
     if (!item.first_attribute() || !classAttribute || !*classAttribute.value()) {
       out_.Warn(item, "<Item> has no class: the item is dropped");
       ForChildren(item, [](pugi::xml_node) {});
       return;
     }
-    const int32_t itemClass = ClassCode(classAttribute.value());
+    ItemShape shape = ShapeOf(item, cursor.index);
+    const int32_t itemClass = shape.itemClass;
+    const int32_t type = shape.type;
     if (itemClass == ClassUnknown) {
       std::vector<const char*> known;
       for (int32_t c = 0; c < kItemClassCount; ++c)
@@ -353,26 +365,20 @@ class ThemeWalk {
       out_.Warn(item, "class=" + Quoted(classAttribute.value()) + " matches no class (" +
                           KnownWords(classAttribute.value(), known) + "): the item shows an unrecognised value");
     }
-    const ClassDefaults& defaults = kClassDefaults[itemClass];
-    pugi::xml_attribute typeAttribute = item.attribute("type");
-    int32_t type = defaults.type;
-    if (typeAttribute && *typeAttribute.value()) type = TypeCode(typeAttribute.value());
-    Keyword(item, "type", type, kTypeKeywords, static_cast<int32_t>(std::size(kTypeKeywords)),
+    Keyword(item, kItemType.name, type, kTypeKeywords, static_cast<int32_t>(std::size(kTypeKeywords)),
             "the item is drawn as an icon with a value when its icon loads");
     const int32_t actionCount = static_cast<int32_t>(std::size(kActionKeywords));
-    for (const char* action : {"ontap", "onhold"}) {
-      pugi::xml_attribute a = item.attribute(action);
-      if (a && *a.value()) Keyword(item, action, ActionCode(a.value()), kActionKeywords, actionCount, "no action");
+    for (const ThemeAttribute* action : {&kItemOnTap, &kItemOnHold}) {
+      pugi::xml_attribute a = item.attribute(action->name);
+      if (a && *a.value())
+        Keyword(item, action->name, ActionCode(a.value()), kActionKeywords, actionCount, "no action");
     }
 
     int images = 0, labels = 0;
-    bool iconLoads = false;
-    const bool imageSkipped = (itemClass == ClassUnknown || itemClass == ClassMobileOperator ||
-                               itemClass == ClassCpuSpeed || itemClass == ClassPowerDrain) &&
-                              type == KindValue;
+    const bool imageSkipped = !shape.readsImage;
     pugi::xml_node firstImage;
     ForChildren(item, [&](pugi::xml_node child) {
-      const bool isImage = std::string_view(child.name()) == "image";
+      const bool isImage = std::string_view(child.name()) == kImageElement.name;
       Attributes(child);
       if (isImage) {
         ++images;
@@ -391,69 +397,121 @@ class ThemeWalk {
         else Label(child, itemClass);
       }
     });
-    if (!imageSkipped) iconLoads = Image(item, firstImage, itemClass, viewHeight);
+
+    if (shape.readsImage) shape.iconFile = Image(item, firstImage, shape, viewHeight);
     if (itemClass == ClassBatteryAcIcons && images < 2) CheckDefaultBattery(item);
-    if (type == KindLeftIcon && !iconLoads && !imageSkipped)
-      out_.Warn(item, "the 'lefticon' item is dropped: its icon does not load");
+
+    const ItemPlace place = PlaceItem(shape, context_.layout, cursor.x);
+    if (type == KindLeftIcon && !place.kept) out_.Warn(item, "the 'lefticon' item is dropped: its icon does not load");
+    const bool cutOnTheRight = Edges(item, itemClass, place, context_.layout, false);
+    if (context_.narrow) {
+      // What a narrow screen loses beyond what this one does.
+      const ItemPlace narrow = PlaceItem(shape, *context_.narrow, cursor.narrowX);
+      if (!cutOnTheRight) Edges(item, itemClass, narrow, *context_.narrow, true);
+    }
   }
 
-  // The icon of the item (its first <image>, or the class's default file);
-  // true when it loads.
-  bool Image(pugi::xml_node item, pugi::xml_node image, int32_t itemClass, int viewHeight) {
-    const ClassDefaults& defaults = kClassDefaults[itemClass];
+  // The parts of a placed item that lie past an edge of the screen (only the
+  // right one for the narrow screen); true when one lies past the right edge.
+  // Positions are shown in theme units, as the theme writes them.
+  bool Edges(pugi::xml_node item, int32_t itemClass, const ItemPlace& place, const ScreenLayout& screen, bool narrow) {
+    struct Part {
+      const char* name;
+      PixelSpan span;
+    };
+    std::vector<Part> parts;
+    if (place.kept && place.icon) parts.push_back({"icon", *place.icon});
+    if (place.kept && place.label) parts.push_back({"label", *place.label});
+    if (parts.empty()) return false;
+    const Part* first = &parts.front();
+    const Part* last = &parts.front();
+    for (const Part& part : parts) {
+      if (part.span.left < first->span.left) first = &part;
+      if (part.span.right > last->span.right) last = &part;
+    }
+    const int64_t unit = screen.PixelsPerUnit();
+    const auto units = [&](int64_t pixels) {
+      return std::to_string(pixels >= 0 ? (pixels + unit - 1) / unit : pixels / unit);
+    };
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    const std::string lead = narrow ? "on a " + size + " screen, where a vga theme's numbers stay pixels, " : "";
+    const std::string edge =
+        narrow ? "at " + units(screen.width) : "at " + Units(screen.width / unit) + " of a " + size + " screen";
+    const std::string name = "the " + ClassName(itemClass) + " item";
+    if (first->span.left >= screen.width) {
+      out_.Warn(item, lead + name + " starts at " + units(first->span.left) + ", beyond the right edge " + edge +
+                          ": the device does not show it");
+      return true;
+    }
+    const bool right = last->span.right > screen.width;
+    if (right)
+      out_.Warn(item, lead + name + "'s " + last->name + " ends at " + units(last->span.right) +
+                          ", past the right edge " + edge + ": the device cuts it off there");
+    if (!narrow && first->span.left < 0)
+      out_.Warn(item, name + "'s " + first->name + " starts at " + units(first->span.left) +
+                          ", left of the screen's edge at 0: the device cuts off what lies left of it");
+    return right;
+  }
+
+  // The icon of the item (its first <image>, or the class's default file):
+  // its file's size when it decodes.
+  std::optional<ItemShape::Size> Image(pugi::xml_node item, pugi::xml_node image, const ItemShape& shape,
+                                       int32_t viewHeight) {
+    const ClassDefaults& defaults = kClassDefaults[shape.itemClass];
     std::string file;
     bool given = false;
     int64_t top = 0;
-    bool isVga = false;
     if (image) {
-      Int(image, "vga", "");
-      Int(image, "left", "");
-      Int(image, "top", "");
-      pugi::xml_attribute transparent = image.attribute("transparent");
+      Int(image, kImageVga.name, "");
+      Int(image, kImageLeft.name, "");
+      Int(image, kImageTop.name, "");
+      pugi::xml_attribute transparent = image.attribute(kImageTransparent.name);
       if (transparent && ClassifyHex(transparent.value()) != NumberText::Number)
         out_.Warn(image, "transparent=" + Quoted(transparent.value()) +
                              " is not a colour the loader takes (hexadecimal 0x00BBGGRR, not 0): the class's colour is used");
-      pugi::xml_attribute src = image.attribute("src");
+      pugi::xml_attribute src = image.attribute(kImageSource.name);
       if (src && *src.value()) {
         file = src.value();
         given = true;
       }
-      int64_t vga = 0;
-      pugi::xml_attribute vgaAttribute = image.attribute("vga");
-      isVga = vgaAttribute && ClassifyInt(vgaAttribute.value(), vga) == NumberText::Number;
-      pugi::xml_attribute topAttribute = image.attribute("top");
-      if (topAttribute) ClassifyInt(topAttribute.value(), top);
+      top = LoaderInt(image.attribute(kImageTop.name), 0);
     }
     if (!given) file = vt::ToUtf8(defaults.imageFile);
-    if (!given && file == "ERROR") return false;  // the class has no icon of its own
+    if (!given && file == "ERROR") return std::nullopt;  // the class has no icon of its own
     pugi::xml_node at = image ? image : item;
     BitmapSize size;
-    if (!LoadBitmap(at, file, given, size)) return false;
-    // Sizes in theme units: a VGA bitmap is half its pixels in a low-resolution
-    // theme, a low-resolution one twice its pixels in a VGA theme.
-    int height = size.height;
-    if (isVga && !context_.vga) height /= 2;
-    if (!isVga && context_.vga) height *= 2;
+    if (!LoadBitmap(at, file, given, size)) return std::nullopt;
+    const ItemShape::Size icon{size.width, size.height};
+    const ScreenLayout& screen = context_.layout;
+    const int32_t fittedHeight = FittedSide(size.height, shape.imageVga, screen);
+    if (fittedHeight == 0 || FittedSide(size.width, shape.imageVga, screen) == 0) {
+      out_.Warn(at, "icon " + Quoted(file) + " is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                        " pixels: halved as a vga bitmap on a " + context_.screen.Text() +
+                        " screen it has no pixels left, so it does not load");
+      return icon;
+    }
+    // The height in the view's units.
+    const int32_t height = LayoutSide(fittedHeight, screen);
     if (height > viewHeight)
       out_.Warn(at, "icon " + Quoted(file) + " is " + std::to_string(height) + " high, taller than its " +
                         std::to_string(viewHeight) + "-pixel row: it overlaps the rows around it");
     else if (top > 0 && top + height > viewHeight)
       out_.Warn(at, "icon " + Quoted(file) + " at top " + std::to_string(top) + " reaches below its " +
                         std::to_string(viewHeight) + "-pixel row");
-    return true;
+    return icon;
   }
 
   void SecondImage(pugi::xml_node image) {
-    Int(image, "vga", "");
-    pugi::xml_attribute src = image.attribute("src");
+    Int(image, kImageVga.name, "");
+    pugi::xml_attribute src = image.attribute(kImageSource.name);
     BitmapSize size;
     if (src && *src.value()) LoadBitmap(image, src.value(), true, size);
-    else LoadBitmap(image, "Icon_Battery.bmp", false, size);
+    else LoadBitmap(image, vt::ToUtf8(kClassDefaults[ClassBatteryIcon].imageFile), false, size);
   }
 
   void CheckDefaultBattery(pugi::xml_node item) {
     BitmapSize size;
-    LoadBitmap(item, "Icon_Battery.bmp", false, size);
+    LoadBitmap(item, vt::ToUtf8(kClassDefaults[ClassBatteryIcon].imageFile), false, size);
   }
 
   bool LoadBitmap(pugi::xml_node at, const std::string& file, bool given, BitmapSize& size) {
@@ -493,30 +551,31 @@ class ThemeWalk {
   void Label(pugi::xml_node label, int32_t itemClass) {
     const ClassDefaults& defaults = kClassDefaults[itemClass];
     struct Choice {
-      const char* attribute;
-      std::vector<const char*> words;
+      const ThemeAttribute& attribute;
+      std::span<const FormatKeyword> words;
       const char* fallback;
     };
     const Choice choices[] = {
-        {"align", {"left", "right", "center"}, defaults.align == kDtRight ? "right" : "left"},
-        {"valign", {"top", "bottom", "middle"}, "middle"},
-        {"format", {"wordbreak"}, "a single line"},
+        {kLabelAlign, kAlignKeywords, KeywordFor(kAlignKeywords, defaults.align)},
+        {kLabelVAlign, kVAlignKeywords, KeywordFor(kVAlignKeywords, kDtVCenter)},
+        {kLabelFormat, kFormatKeywords, "a single line"},
     };
     for (const Choice& choice : choices) {
-      pugi::xml_attribute a = label.attribute(choice.attribute);
-      if (!a || !*a.value() || CaseMatch(a.value(), choice.words)) continue;
-      out_.Warn(label, std::string(choice.attribute) + "=" + Quoted(a.value()) + " matches no keyword (" +
-                           KnownWords(a.value(), choice.words) + "): " + choice.fallback + " is used");
+      pugi::xml_attribute a = label.attribute(choice.attribute.name);
+      if (!a || !*a.value() || FormatCode(a.value(), choice.words, ~0u) != ~0u) continue;
+      out_.Warn(label, std::string(choice.attribute.name) + "=" + Quoted(a.value()) + " matches no keyword (" +
+                           KnownWords(a.value(), KeywordsOf(choice.words)) + "): " + choice.fallback + " is used");
     }
-    Int(label, "left", std::to_string(defaults.labelLeft) + " (the class's)");
-    Int(label, "top", "");
-    Int(label, "width", std::to_string(defaults.labelWidth) + " (the class's)");
-    Int(label, "toggleSmallFont", defaults.smallFont ? "on (the class's)" : "");
-    Int(label, "toggleBoldFont", defaults.boldFont ? "on (the class's)" : "");
+    Int(label, kLabelLeft.name, std::to_string(defaults.labelLeft) + " (the class's)");
+    Int(label, kLabelTop.name, "");
+    Int(label, kLabelWidth.name, std::to_string(defaults.labelWidth) + " (the class's)");
+    if (const int32_t width = LoaderInt(label.attribute(kLabelWidth.name), defaults.labelWidth); width < 0)
+      out_.Warn(label, "width " + std::to_string(width) + " is negative: the label shows nothing, and the items " +
+                           "after it start " + std::to_string(-int64_t{width}) + " further left");
+    Int(label, kLabelSmallFont.name, defaults.smallFont ? "on (the class's)" : "");
+    Int(label, kLabelBoldFont.name, defaults.boldFont ? "on (the class's)" : "");
   }
 };
-
-// ---- the file as a whole -------------------------------------------------------------
 
 // ---- the file's XML, in an author's words --------------------------------------------
 
@@ -698,50 +757,111 @@ XmlFinding XmlCheckFinding(const ThemeXmlCheck& check, std::span<const uint8_t> 
   return {check.offset, XmlCheckMessage(check, bytes)};
 }
 
-constexpr const char* kFallback = ": the device uses the built-in theme";
+// The fault that makes the device refuse the bytes, at its byte; none when
+// the device reads them, with the document parsed.
+std::optional<XmlFinding> Refusal(std::span<const uint8_t> bytes, pugi::xml_document& document) {
+  if (const ThemeXmlCheck check = CheckThemeXml(bytes); !check) return XmlCheckFinding(check, bytes);
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed)
+    return XmlFinding{static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0)),
+                      std::string("XML error: ") + parsed.description()};
+  // The check has let one root element through.
+  const pugi::xml_node window = document.document_element();
+  if (std::string_view(window.name()) != kWindowElement.name)
+    return XmlFinding{static_cast<size_t>(std::max<ptrdiff_t>(window.offset_debug() - 1, 0)),
+                      "the root element is <" + std::string(window.name()) + ">, not <" + kWindowElement.name + ">"};
+  return std::nullopt;
+}
 
 }  // namespace
+
+std::string ThemeScreen::Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+
+bool ParseThemeScreen(std::string_view text, ThemeScreen& screen) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  ThemeScreen parsed;
+  const auto whole = [](std::string_view digits, int32_t& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value >= 1 && value <= 4096;
+  };
+  if (!whole(text.substr(0, x), parsed.width) || !whole(text.substr(x + 1), parsed.height)) return false;
+  screen = parsed;
+  return true;
+}
 
 bool ReadThemeBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, uint64_t limit) {
   return ReadWhole(path, bytes, limit);
 }
 
-bool CheckThemeBytes(const std::string& label, std::span<const uint8_t> bytes, const std::filesystem::path& themeFolder,
-                     std::ostream& out) {
+bool ReadThemeForCheck(const std::filesystem::path& path, ThemeFileRead& read) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    read.problem = status.type() == fs::file_type::directory ? "it is a folder"
+                   : fs::exists(status)                      ? "it is not a regular file"
+                                                             : "no such file";
+    return false;
+  }
+  const uint64_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxThemeFileBytes) {
+    read.tooLarge = ThemeRefusal{1, 1,
+                                 "the file is " + std::to_string(size) + " bytes, more than the " +
+                                     std::to_string(kMaxThemeFileBytes) + " bytes (" +
+                                     std::to_string(kMaxThemeFileBytes / (1024 * 1024)) + " MiB) a theme may have"};
+    return false;
+  }
+  if (ec || !ReadWhole(path, read.bytes, kMaxThemeFileBytes)) {
+    read.problem = ec ? ec.message() : "read error";
+    return false;
+  }
+  return true;
+}
+
+std::optional<ThemeRefusal> RefusalOf(std::span<const uint8_t> bytes) {
+  pugi::xml_document document;
+  const std::optional<XmlFinding> finding = Refusal(bytes, document);
+  if (!finding) return std::nullopt;
+  const size_t at = std::min(finding->at, bytes.size());
+  ThemeRefusal refusal{1, 1, finding->text};
+  for (size_t i = 0; i < at; ++i) {
+    if (bytes[i] == '\n') {
+      ++refusal.line;
+      refusal.column = 1;
+    } else {
+      ++refusal.column;
+    }
+  }
+  return refusal;
+}
+
+ThemeVerdict CheckThemeBytes(const std::string& label, std::span<const uint8_t> bytes,
+                             const std::filesystem::path& themeFolder, const ThemeScreen& screen, std::ostream& out) {
   std::error_code ec;
   Checker checker(label, bytes, out);
-  if (const ThemeXmlCheck check = CheckThemeXml(bytes); !check) {
-    const XmlFinding finding = XmlCheckFinding(check, bytes);
-    checker.Report(static_cast<ptrdiff_t>(finding.at), true, finding.text + kFallback);
-    return false;
-  }
   pugi::xml_document document;
-  pugi::xml_parse_result parsed =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) {
-    checker.Report(parsed.offset, true, std::string("XML error: ") + parsed.description() + kFallback);
-    return false;
+  if (const std::optional<XmlFinding> refusal = Refusal(bytes, document)) {
+    checker.Report(static_cast<ptrdiff_t>(refusal->at), true, refusal->text + ": " + kBuiltInThemeUsed);
+    return {false, checker.findings()};
   }
-  // The check has let one root element through.
-  pugi::xml_node window = document.document_element();
-  if (std::string_view(window.name()) != "Window") {
-    checker.Report(window.offset_debug() - 1, true,
-                   "the root element is <" + std::string(window.name()) + ">, not <Window>" + kFallback);
-    return false;
-  }
+  const pugi::xml_node window = document.document_element();
 
   ThemeContext context;
   context.themeFolder = themeFolder;
-  int64_t vga = 0;
-  pugi::xml_attribute vgaAttribute = window.attribute("vga");
-  context.vga = vgaAttribute && ClassifyInt(vgaAttribute.value(), vga) == NumberText::Number;
-  context.imageFolderName = "default";
-  if (pugi::xml_attribute source = window.attribute("imagesrc"); source && *source.value()) {
+  context.vga = LoaderInt(window.attribute(kWindowVga.name), 0) != 0;
+  context.screen = screen;
+  context.layout = LayoutFor(screen.width, screen.height, context.vga);
+  if (context.vga && screen.width > kNarrowScreen.width)
+    context.narrow = LayoutFor(kNarrowScreen.width, kNarrowScreen.height, true);
+  context.imageFolderName = vt::ToUtf8(kDefaultImageSource);
+  if (pugi::xml_attribute source = window.attribute(kWindowImageSource.name); source && *source.value()) {
     const std::u16string wide = vt::FromUtf8(source.value());
     if (wide.size() >= kThemeImageSourceChars)
       checker.Report(window.offset_debug() - 1, false,
                      "imagesrc is " + std::to_string(wide.size()) + " characters, more than the " +
-                         std::to_string(kThemeImageSourceChars - 1) + " an image folder name may have: 'default' is used");
+                         std::to_string(kThemeImageSourceChars - 1) + " an image folder name may have: '" +
+                         context.imageFolderName + "' is used");
     else
       context.imageFolderName = source.value();
   }
@@ -753,7 +873,7 @@ bool CheckThemeBytes(const std::string& label, std::span<const uint8_t> bytes, c
                        context.themeFolder.string() + "): no icon loads");
   ThemeWalk walk(checker, context);
   walk.Window(window);
-  return !checker.failed();
+  return {!checker.failed(), checker.findings()};
 }
 
 }  // namespace host

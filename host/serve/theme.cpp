@@ -6,6 +6,7 @@
 #include "theme/theme_xml_check.h"
 #include "theme_check.h"
 #include "theme_install.h"
+#include "theme_setting.h"
 #include "vt/device.h"
 #include "vt/registry.h"
 
@@ -15,31 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// ThemeFile as the loader reads it: a string of at most 1023 characters.
+// ThemeFile when it names a path the loader reads.
 std::optional<std::u16string> ReadThemeFileValue() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
-  WCHAR text[kSettingTextChars] = {};
-  DWORD type = 0, bytes = sizeof text;
-  const LONG rc = RegQueryValueExW(key, SettingName::ThemeFile, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
-  return std::u16string(text, std::char_traits<char16_t>::length(text));
+  const ThemeFileSetting setting = ReadThemeFileSetting();
+  if (setting.state != ThemeFileSetting::State::Path) return std::nullopt;
+  return setting.path;
 }
 
-// Sets ThemeFile, or deletes it for none, and makes it durable.
-bool WriteThemeFileValue(const std::optional<std::u16string>& value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  LONG rc = value ? RegSetValueExW(key, SettingName::ThemeFile, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
-                                   static_cast<DWORD>((value->size() + 1) * sizeof(char16_t)))
-                  : RegDeleteValueW(key, SettingName::ThemeFile);
-  if (!value && rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
-  if (rc == ERROR_SUCCESS) rc = RegFlushKey(key);
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+// The screen of the device as it is now: a new kind rewrites its profile.
+ThemeScreen DeviceScreen() {
+  vt::DeviceProfile profile;
+  std::string error;
+  if (!vt::ReadProfile(vt::DeviceDir(), profile, error)) profile = vt::Profile();
+  return ThemeScreen{profile.screenWidth, profile.screenHeight};
 }
 
 FilesSeen::File Stat(const fs::path& path) {
@@ -92,7 +81,7 @@ bool ServedTheme::Begin(std::string& error) {
   if (!InstallTheme(*hostTheme_, installed, error)) return false;
   installed_ = installed.deviceFile;
   previous_ = ReadThemeFileValue();
-  if (!WriteThemeFileValue(installed_)) {
+  if (!WriteThemeFileSetting(installed_)) {
     error = "cannot set ThemeFile of the device; check that its registry.db is writable";
     return false;
   }
@@ -103,7 +92,7 @@ bool ServedTheme::Begin(std::string& error) {
 void ServedTheme::Restore() {
   if (!begun_) return;
   begun_ = false;
-  WriteThemeFileValue(previous_);
+  WriteThemeFileSetting(previous_);
 }
 
 bool ServedTheme::Locate(fs::path& file, std::string& shown) const {
@@ -156,20 +145,24 @@ ThemeCheck ServedTheme::Refresh() {
   }
   // Seen before it is read: a save while reading is then a change next time.
   const FilesSeen::File before = Stat(file);
-  std::vector<uint8_t> bytes;
-  if (!before.exists || !ReadThemeBytes(file, bytes, kMaxThemeFileBytes)) {
+  ThemeFileRead read;
+  if (!before.exists || !ReadThemeForCheck(file, read)) {
     seen_ = FilesSeen{{before}};
     check.exists = before.exists;
-    if (before.exists) check.problem = "cannot read " + check.file + " (a theme has at most 8 MiB)";
+    if (before.exists)
+      check.problem = "cannot read " + check.file + ": " + (read.tooLarge ? read.tooLarge->text : read.problem) + ": " +
+                      kBuiltInThemeUsed;
     return check;
   }
+  const std::vector<uint8_t>& bytes = read.bytes;
   check.exists = true;
   std::string error;
   InstalledTheme installed;
   if (hostTheme_ && !InstallTheme(file, installed, error)) check.problem = error;
   std::ostringstream findings;
   std::error_code ec;
-  check.usable = CheckThemeBytes(check.file, bytes, fs::absolute(file, ec).parent_path(), findings);
+  check.usable =
+      CheckThemeBytes(check.file, bytes, fs::absolute(file, ec).parent_path(), DeviceScreen(), findings).usable;
   check.messages = ParseFindings(check.file, findings.str());
   seen_ = Look(file, &bytes);
   seen_.files.front() = before;

@@ -40,3 +40,9 @@ int32_t TypeCode(std::string_view text) {
 int32_t ActionCode(std::string_view text) {
   return KeywordCode(text, kActionKeywords, static_cast<int32_t>(std::size(kActionKeywords)));
 }
+
+uint32_t FormatCode(std::string_view text, std::span<const FormatKeyword> keywords, uint32_t fallback) {
+  for (const FormatKeyword& keyword : keywords)
+    if (KeywordEquals(text, keyword.keyword)) return keyword.format;
+  return fallback;
+}

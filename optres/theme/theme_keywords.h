@@ -2,6 +2,7 @@
 // theme leaves out.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "theme/theme_layout.h"
@@ -61,6 +62,17 @@ inline constexpr const char* kActionKeywords[] = {nullptr,           "ToggleBold
                                                   "ToggleNextRow",   "OpenOptions",       "ToggleCpuWakeup",
                                                   "TerminateCommMgrApp"};
 
+// A label keyword and the DrawText bits it gives.
+struct FormatKeyword {
+  const char* keyword;
+  uint32_t format;
+};
+// "align", "valign" and "format" of a label; any other text gives the default
+// (the class's alignment, middle, a single line).
+inline constexpr FormatKeyword kAlignKeywords[] = {{"left", kDtLeft}, {"right", kDtRight}, {"center", kDtCenter}};
+inline constexpr FormatKeyword kVAlignKeywords[] = {{"top", kDtTop}, {"bottom", kDtBottom}, {"middle", kDtVCenter}};
+inline constexpr FormatKeyword kFormatKeywords[] = {{"wordbreak", kDtWordBreak}};
+
 // Keywords match without regard to (ASCII) letter case.
 bool KeywordEquals(std::string_view text, std::string_view keyword);
 // The code of text in a keyword table, or 0 when it names none.
@@ -68,3 +80,5 @@ int32_t KeywordCode(std::string_view text, const char* const* keywords, int32_t 
 int32_t ClassCode(std::string_view text);
 int32_t TypeCode(std::string_view text);
 int32_t ActionCode(std::string_view text);
+// The bits of the keyword text names in the table, or fallback when it names none.
+uint32_t FormatCode(std::string_view text, std::span<const FormatKeyword> keywords, uint32_t fallback);

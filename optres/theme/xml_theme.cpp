@@ -10,6 +10,7 @@
 #include "theme/default_theme.h"
 #include "theme/display_scale.h"
 #include "theme/theme_bitmaps.h"
+#include "theme/theme_format.h"
 #include "theme/theme_keywords.h"
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
@@ -94,18 +95,18 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   const char* source = nullptr;
   const char* batterySource = nullptr;
   int32_t batteryIsVga = 0;
-  if (pugi::xml_node image = element.child("image")) {
-    source = ReadAttrText(image, "src");
-    isVga = ReadAttrInt(image, "vga", 0);
-    transparent = ReadAttrHex(image, "transparent", transparent);
-    left = ReadAttrInt(image, "left", 0);
+  if (pugi::xml_node image = element.child(kImageElement.name)) {
+    source = ReadAttrText(image, kImageSource.name);
+    isVga = ReadAttrInt(image, kImageVga.name, 0);
+    transparent = ReadAttrHex(image, kImageTransparent.name, transparent);
+    left = ReadAttrInt(image, kImageLeft.name, 0);
     if (left != 0) item.flags |= FlagLeftGiven;
-    top = ReadAttrInt(image, "top", 0);
+    top = ReadAttrInt(image, kImageTop.name, 0);
     if (top != 0) item.flags |= FlagTopGiven;
     if (itemClass == ClassBatteryAcIcons) {
-      if (pugi::xml_node second = image.next_sibling("image")) {
-        batterySource = ReadAttrText(second, "src");
-        batteryIsVga = ReadAttrInt(second, "vga", 0);
+      if (pugi::xml_node second = image.next_sibling(kImageElement.name)) {
+        batterySource = ReadAttrText(second, kImageSource.name);
+        batteryIsVga = ReadAttrInt(second, kImageVga.name, 0);
       }
     }
   }
@@ -160,25 +161,18 @@ void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   bool smallFont = defaults.smallFont, boldFont = defaults.boldFont;
   uint32_t align = defaults.align;
   uint32_t valign = kDtVCenter, lineMode = kDtSingleLine;
-  if (pugi::xml_node label = element.child("label")) {
-    if (const char* text = ReadAttrText(label, "align")) {
-      if (KeywordEquals(text, "left")) align = kDtLeft;
-      else if (KeywordEquals(text, "right")) align = kDtRight;
-      else if (KeywordEquals(text, "center")) align = kDtCenter;
-    }
-    if (const char* text = ReadAttrText(label, "valign")) {
-      if (KeywordEquals(text, "top")) valign = kDtTop;
-      else if (KeywordEquals(text, "bottom")) valign = kDtBottom;
-    }
-    if (const char* text = ReadAttrText(label, "format"))
-      if (KeywordEquals(text, "wordbreak")) lineMode = kDtWordBreak;
-    left = ReadAttrInt(label, "left", defaults.labelLeft);
+  if (pugi::xml_node label = element.child(kLabelElement.name)) {
+    if (const char* text = ReadAttrText(label, kLabelAlign.name)) align = FormatCode(text, kAlignKeywords, align);
+    if (const char* text = ReadAttrText(label, kLabelVAlign.name)) valign = FormatCode(text, kVAlignKeywords, valign);
+    if (const char* text = ReadAttrText(label, kLabelFormat.name))
+      lineMode = FormatCode(text, kFormatKeywords, lineMode);
+    left = ReadAttrInt(label, kLabelLeft.name, defaults.labelLeft);
     if (left != 0) item.flags |= FlagLeftGiven;
-    top = ReadAttrInt(label, "top", 0);
+    top = ReadAttrInt(label, kLabelTop.name, 0);
     if (top != 0) item.flags |= FlagTopGiven;
-    width = ReadAttrInt(label, "width", defaults.labelWidth);
-    smallFont = ReadAttrInt(label, "toggleSmallFont", smallFont ? 1 : 0) != 0;
-    boldFont = ReadAttrInt(label, "toggleBoldFont", boldFont ? 1 : 0) != 0;
+    width = ReadAttrInt(label, kLabelWidth.name, defaults.labelWidth);
+    smallFont = ReadAttrInt(label, kLabelSmallFont.name, smallFont ? 1 : 0) != 0;
+    boldFont = ReadAttrInt(label, kLabelBoldFont.name, boldFont ? 1 : 0) != 0;
   }
   if (smallFont) item.flags |= FlagSmallFont;
   if (boldFont) item.flags |= FlagBoldFont;
@@ -193,14 +187,14 @@ void ParseItemLabel(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
 
 // Fills a zeroed record from an Item element; false when it yields no item.
 bool ParseItem(pugi::xml_node element, ThemeItem& item, ItemPlace& place) {
-  const char* classText = ReadAttrText(element, "class");
+  const char* classText = ReadAttrText(element, kItemClass.name);
   if (!classText) return false;
   const int32_t itemClass = ClassCode(classText);
   const ClassDefaults& defaults = kClassDefaults[itemClass];
-  const char* typeText = ReadAttrText(element, "type");
+  const char* typeText = ReadAttrText(element, kItemType.name);
   const int32_t type = typeText ? TypeCode(typeText) : defaults.type;
-  const char* tap = ReadAttrText(element, "ontap");
-  const char* hold = ReadAttrText(element, "onhold");
+  const char* tap = ReadAttrText(element, kItemOnTap.name);
+  const char* hold = ReadAttrText(element, kItemOnHold.name);
   item.tapAction = tap ? ActionCode(tap) : defaults.tapAction;
   item.holdAction = hold ? ActionCode(hold) : defaults.holdAction;
 
@@ -281,21 +275,22 @@ void ForEachChild(pugi::xml_node parent, const char* name, F&& visit) {
 }
 
 ThemeLayout* BuildFromWindow(pugi::xml_node window) {
-  SetStateText(ThemeImageSource, kThemeImageSourceChars, u"default", 7);
-  if (const char* imageSource = ReadAttrText(window, "imagesrc")) {
+  SetStateText(ThemeImageSource, kThemeImageSourceChars, kDefaultImageSource,
+               std::char_traits<char16_t>::length(kDefaultImageSource));
+  if (const char* imageSource = ReadAttrText(window, kWindowImageSource.name)) {
     // One longer than the buffer counts as absent: cut, it would name another folder.
     const std::u16string wide = Widen(imageSource);
     if (!wide.empty()) SetStateText(ThemeImageSource, kThemeImageSourceChars, wide.data(), wide.size());
   }
-  ThemeIsVga = ReadAttrInt(window, "vga", 0);
+  ThemeIsVga = ReadAttrInt(window, kWindowVga.name, 0);
   IconColumnWidth = ThemeIsVga ? kVgaIconColumnWidth : kIconColumnWidth;
 
   uint64_t rowTotal = 0, viewTotal = 0, itemTotal = 0;
-  ForEachChild(window, "Row", [&](pugi::xml_node row) {
+  ForEachChild(window, kRowElement.name, [&](pugi::xml_node row) {
     ++rowTotal;
-    ForEachChild(row, "View", [&](pugi::xml_node view) {
+    ForEachChild(row, kViewElement.name, [&](pugi::xml_node view) {
       ++viewTotal;
-      ForEachChild(view, "Item", [&](pugi::xml_node) { ++itemTotal; });
+      ForEachChild(view, kItemElement.name, [&](pugi::xml_node) { ++itemTotal; });
     });
   });
   const uint64_t bytes = LayoutBytesFor(rowTotal, viewTotal, itemTotal);
@@ -310,20 +305,20 @@ ThemeLayout* BuildFromWindow(pugi::xml_node window) {
   ThemeView* viewCursor = reinterpret_cast<ThemeView*>(row + rowTotal);
   ThemeItem* itemCursor = reinterpret_cast<ThemeItem*>(viewCursor + viewTotal);
   int32_t y = 0;
-  ForEachChild(window, "Row", [&](pugi::xml_node rowElement) {
+  ForEachChild(window, kRowElement.name, [&](pugi::xml_node rowElement) {
     row->visible = 1;
     row->views = viewCursor;
-    int32_t rowHeight = ThemeIsVga ? 32 : 16;
+    int32_t rowHeight = ThemeIsVga ? kVgaDefaultViewHeight : kDefaultViewHeight;
     int32_t j = 0;
-    ForEachChild(rowElement, "View", [&](pugi::xml_node viewElement) {
+    ForEachChild(rowElement, kViewElement.name, [&](pugi::xml_node viewElement) {
       ThemeView& view = *viewCursor;
       view.viewTop = y;
-      view.viewHeight = ReadAttrInt(viewElement, "height", rowHeight);
+      view.viewHeight = ReadAttrInt(viewElement, kViewHeight.name, rowHeight);
       view.viewBottom = WrapAdd(y, view.viewHeight);
       view.items = itemCursor;
       if (j == 0) rowHeight = view.viewHeight;
       ItemPlace place{0, view.viewTop, view.viewHeight, 0};
-      ForEachChild(viewElement, "Item", [&](pugi::xml_node itemElement) {
+      ForEachChild(viewElement, kItemElement.name, [&](pugi::xml_node itemElement) {
         if (ParseItem(itemElement, *itemCursor, place)) {
           ++itemCursor;
           ++view.itemCount;
@@ -355,7 +350,7 @@ ThemeLayout* LoadXmlThemeUnguarded() {
   if (!document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8))
     return nullptr;
   pugi::xml_node window = document.document_element();
-  if (std::string_view(window.name()) != "Window") return nullptr;
+  if (std::string_view(window.name()) != kWindowElement.name) return nullptr;
   return BuildFromWindow(window);
 }
 

@@ -78,6 +78,24 @@ class ServeCommand(unittest.TestCase):
                 else:
                     self.assertEqual(got.returncode, 1, got.stdout)
 
+    def test_the_state_says_why_the_devices_theme_file_is_not_used(self):
+        os.makedirs(os.path.join(self.device, "fs", "Themes", "folder.xml"))
+        with open(os.path.join(self.device, "fs", "Themes", "broken.xml"), "w") as broken:
+            broken.write("<Window>\n<Row>\n</View>\n</Window>\n")
+        cases = [
+            (r"\Themes\folder.xml", lambda theme: theme["problem"],
+             r"cannot read \Themes\folder.xml: it is a folder: the device uses the built-in theme"),
+            (r"\Themes\broken.xml", lambda theme: theme["messages"][0]["text"], "the end tag </View> does not match"),
+            (r"\Themes\none.xml", lambda theme: str(theme["exists"]), "False"),
+        ]
+        for value, said, says in cases:
+            self.assertEqual(vantalo(self.device, "reg", "set", TODAY_KEY, "ThemeFile", "string:" + value).returncode, 0)
+            server = Server("--device", self.device)
+            theme = server.get("/api/state")["theme"]
+            server.stop()
+            self.assertTrue(theme["builtIn"], theme)
+            self.assertIn(says, said(theme), theme)
+
     def test_a_port_in_use_is_a_one_line_error(self):
         taken = socket.socket()
         taken.bind(("127.0.0.1", 0))

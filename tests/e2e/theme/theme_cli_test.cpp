@@ -1,6 +1,7 @@
 // `vantalo theme` and `vantalo theme adapt` on devices made by `vantalo init`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,66 @@ TEST_F(ThemeCliTest, SampleThemesLoadFromTheirFolders) {
     int icons = 0;
     for (const json& item : theme["items"]) icons += item["iconWidth"] == 16;
     EXPECT_GE(icons, 10) << c.file << ": the theme's own icons load";
+  }
+}
+
+// The device draws the built-in theme without a word when its theme file
+// cannot be used: the tool prints the same block and exit code, and one line
+// on stderr names the file and the first reason, in theme check's words.
+TEST_F(ThemeCliTest, ABuiltInFallbackSaysWhichFileAndWhy) {
+  Init();
+  const std::string builtIn = Vantalo({"theme"}).out;
+  const std::string key = "HKLM\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
+  fs::create_directories(Host("Themes/folder.xml"));
+  std::ofstream(Host("Themes/broken.xml")) << "<Window>\n<Row>\n</View>\n</Window>\n";
+  std::ofstream(Host("Themes/empty.xml")) << "<Window/>";
+  const struct {
+    std::string value;       // ThemeFile, empty for none
+    const char* defaultXml;  // \Windows\Vantalo\default.xml, null for none
+    const char* says;        // the stderr line, empty for none
+  } cases[] = {
+      // ThemeFile                               default.xml  what stderr says
+      {"", nullptr, ""},  // the built-in theme is what was asked for
+      {"string:\\Themes\\empty.xml", nullptr, ""},
+      {"string:\\Themes\\none.xml", nullptr,
+       "ThemeFile \\Themes\\none.xml: no such file on the device: the device uses the built-in theme; put a theme "
+       "there with `vantalo theme use FILE.xml`"},
+      {"string:\\Themes\\broken.xml", nullptr,
+       "ThemeFile \\Themes\\broken.xml: line 3:1: error: the end tag </View> does not match the element it closes"},
+      {"string:\\Themes\\folder.xml", nullptr, "ThemeFile \\Themes\\folder.xml: it is a folder: the device uses"},
+      {"string:", nullptr, "ThemeFile is empty: the device uses the built-in theme"},
+      {"dword:00000001", nullptr,
+       "ThemeFile is not a string value, so the device reads \\Windows\\Vantalo\\default.xml: no such file"},
+      {"string:\\" + std::string(1100, 'x'), "<Window><Row/></Window>", ""},  // too long: default.xml is read
+      {"string:\\" + std::string(1100, 'x'), nullptr,
+       "ThemeFile is longer than the 1023 characters the device reads, so it reads \\Windows\\Vantalo\\default.xml: no "
+       "such file"},
+      {"", "<Row/>",
+       "\\Windows\\Vantalo\\default.xml (no ThemeFile is set): line 1:1: error: the root element is <Row>, not "
+       "<Window>: the device uses the built-in theme"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.substr(0, 40) + (c.defaultXml ? std::string(" + ") + c.defaultXml : ""));
+    if (c.value.empty())
+      Vantalo({"reg", "delete", key, "ThemeFile"});
+    else
+      ASSERT_EQ(Vantalo({"reg", "set", key, "ThemeFile", c.value}).exitCode, 0);
+    fs::remove(Host("Windows/Vantalo/default.xml"));
+    if (c.defaultXml) std::ofstream(Host("Windows/Vantalo/default.xml")) << c.defaultXml;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"theme"}, {"theme", "preview", "-o", dir_ + "/today.png"}}) {
+      RunResult r = Vantalo(command);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      if (!*c.says) {
+        EXPECT_EQ(r.err, "");
+        continue;
+      }
+      if (command.size() == 1) {
+        EXPECT_EQ(r.out, builtIn);
+      }
+      EXPECT_EQ(r.err.rfind(std::string("vantalo: ") + c.says, 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
   }
 }
 

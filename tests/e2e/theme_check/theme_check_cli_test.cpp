@@ -59,13 +59,119 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST_F(ThemeCheckCliTest, SampleThemesReportNothing) {
-  for (const char* theme : {"Blue/Blue.xml", "VgaSunset/VgaSunset.xml"}) {
-    SCOPED_TRACE(theme);
-    RunResult r = Check(std::string(VT_SOURCE_DIR) + "/data/themes/" + theme);
+TEST_F(ThemeCheckCliTest, ACleanThemeSaysSoInOneLineForTheScreenItAssumed) {
+  const std::string blue = std::string(VT_SOURCE_DIR) + "/data/themes/Blue/Blue.xml";
+  for (const char* screen : {"240x320", "480x640", "320x240", "640x480"}) {
+    RunResult r = RunTool("vantalo", {"theme", "check", "--screen", screen, blue});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, blue + ": nothing to report for a " + screen + " screen\n");
     EXPECT_EQ(r.err, "");
+  }
+  // Without --screen: the device's screen when there is one, else 240x320.
+  EXPECT_EQ(Check(blue).out, blue + ": nothing to report for a 240x320 screen\n");
+  const std::string vga = MakeTempDevice(VgaProfile());
+  EXPECT_EQ(RunTool("vantalo", {"--device", vga, "theme", "check", blue}).out,
+            blue + ": nothing to report for a 480x640 screen\n");
+  RemoveTree(vga);
+}
+
+// The vga sample, drawn at 480x640: its call-time icons, 32 wide and centred
+// on x 10, start at -6; on a 240-wide screen, where its numbers stay pixels,
+// whatever lies past 240 is lost.
+TEST_F(ThemeCheckCliTest, TheVgaSampleLosesWhatLiesPast240OnA240WideScreen) {
+  const std::string sunset = std::string(VT_SOURCE_DIR) + "/data/themes/VgaSunset/VgaSunset.xml";
+  RunResult r = RunTool("vantalo", {"theme", "check", "--screen", "480x640", sunset});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  int lost = 0, cut = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(line.find(": warning: "), std::string::npos);
+    const bool narrow = line.find("on a 240x320 screen, where a vga theme's numbers stay pixels") != std::string::npos;
+    const bool left = line.find("'s icon starts at -6, left of the screen's edge") != std::string::npos;
+    EXPECT_TRUE(narrow != left);
+    lost += narrow;
+    cut += left;
+  }
+  EXPECT_EQ(cut, 2);  // calltimes_out_sms and calltimes_in_sms
+  EXPECT_EQ(lost, 9) << r.out;
+  EXPECT_NE(r.out.find(":13:7: warning: on a 240x320 screen, where a vga theme's numbers stay pixels, the 'cpuspeed' "
+                       "item starts at 326, beyond the right edge at 240: the device does not show it"),
+            std::string::npos)
+      << r.out;
+}
+
+// What the preview would show as wrong, laid out for one screen.
+TEST_F(ThemeCheckCliTest, WhatTheScreenCutsOffIsAWarningInTheThemesUnits) {
+  Icon("wide.bmp", Bmp(40, 16));
+  const struct {
+    const char* screen;
+    const char* view;  // the one view of the theme
+    const char* says;  // the one finding, empty for none
+  } cases[] = {
+      // screen  view                                                                        the finding says
+      {"240x320", R"(<Item class="cell_broadcast_message"><label width="300"/></Item>)",
+       "the 'cell_broadcast_message' item's label ends at 331, past the right edge at 240 of a 240x320 screen"},
+      {"480x640", R"(<Item class="cell_broadcast_message"><label width="300"/></Item>)",
+       "the 'cell_broadcast_message' item's label ends at 331, past the right edge at 240 (480 pixels) of a 480x640 "
+       "screen"},
+      {"640x480", R"(<Item class="cell_broadcast_message"><label width="280"/></Item>)", ""},  // 311 of 320
+      {"320x240", R"(<Item class="cell_broadcast_message"><label width="280"/></Item>)", ""},
+      {"240x320", R"(<Item class="cell_broadcast_message"><label width="209"/></Item>)", ""},  // ends at 240
+      {"240x320", R"(<Item class="wifi_state"><label width="212"/></Item><Item class="cpuspeed"/>)",
+       "the 'cpuspeed' item starts at 242, beyond the right edge at 240 of a 240x320 screen: the device does not show "
+       "it"},
+      {"240x320", R"(<Item class="memory_data"><image src="wide.bmp" left="-40"/></Item>)",
+       "the 'memory_data' item's icon starts at -12, left of the screen's edge at 0"},
+      // A left icon without "left" is centred on x 10.
+      {"240x320", R"(<Item class="calltimes_in"><image src="wide.bmp"/><label width="100"/></Item>)",
+       "the 'calltimes_in' item's icon starts at -10, left of the screen's edge at 0"},
+      {"240x320", R"(<Item class="cell_broadcast_message"><label width="-30"/></Item><Item class="cpuspeed"/>)",
+       "width -30 is negative: the label shows nothing, and the items after it start 30 further left"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + c.view);
+    const std::string path = Theme(std::string("<Window imagesrc=\"Icons\"><Row><View>") + c.view +
+                                   "</View></Row></Window>");
+    RunResult r = RunTool("vantalo", {"theme", "check", "--screen", c.screen, path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    if (*c.says)
+      EXPECT_NE(lines[0].find(std::string(": warning: ") + c.says), std::string::npos) << lines[0];
+    else
+      EXPECT_NE(lines[0].find("nothing to report"), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(ThemeCheckCliTest, AnEmptyWindowAndAViewTallerThanTheScreenAreWarnings) {
+  const struct {
+    const char* screen;
+    const char* theme;
+    const char* says;
+  } cases[] = {
+      // screen  theme                                                        the finding says
+      {"240x320", "<Window imagesrc='Icons'/>", ":1:1: warning: <Window> has no <Row>: the Today item shows nothing"},
+      {"240x320", "<Window imagesrc='Icons'><Row><View height='321'/></Row></Window>",
+       "warning: the view is 321 high, taller than a 240x320 screen"},
+      {"480x640", "<Window imagesrc='Icons'><Row><View height='321'/></Row></Window>",
+       "warning: the view is 321 (642 pixels) high, taller than a 480x640 screen"},
+      {"480x640", "<Window imagesrc='Icons' vga='1'><Row><View height='640'/></Row></Window>", "nothing to report"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.theme);
+    const std::string path = Theme(c.theme);
+    RunResult r = RunTool("vantalo", {"theme", "check", "--screen", c.screen, path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ThemeCheckCliTest, AScreenThatIsNoSizeIsBadUsage) {
+  for (const char* screen : {"240", "0x320", "240x", "x320", "240x320x", "5000x320", "240 x320"}) {
+    RunResult r = RunTool("vantalo", {"theme", "check", "--screen", screen, Theme("<Window/>")});
+    EXPECT_EQ(r.exitCode, 2) << screen;
+    EXPECT_NE(r.err.find("--screen"), std::string::npos) << r.err;
   }
 }
 
@@ -77,10 +183,10 @@ constexpr const char* kFaults = R"(<?xml version="1.0" encoding="utf-8"?>
       <Item class="battery_metr"/>
       <Item class="memory_data" type="iconvalu"/>
       <Item class="cpuspeed" ontap="ToggleCPU"/>
-      <Item type="value"/>
+      <Item type="value"/></View><View>
       <Item class="calltimes_out" type="lefticon"><image src="gone.bmp"/></Item>
       <Item class="memory_program"><image src="broken.bmp"/></Item>
-      <Item class="temperature"><image src="tall.bmp"/></Item>
+      <Item class="temperature"><image src="tall.bmp"/></Item></View><View>
       <item class="memory_sdcard"/>
       <Item class="powerdrain"><label align="centre" Width="30"/></Item>
       <Item class="battery_meter"><label toggleBoldFont="0"/></Item>

@@ -46,7 +46,7 @@ TEST_F(UsageCliTest, DeviceMayStandBeforeOrAfterTheCommand) {
 TEST_F(UsageCliTest, EveryCommandsHelpSaysWhatItDoesAndTakesDevice) {
   const Args commands[] = {
       {},           {"init"},  {"reg"},   {"reg", "get"},   {"reg", "set"},    {"reg", "delete"},
-      {"reg", "list"}, {"theme"}, {"theme", "adapt"}, {"theme", "preview"}, {"theme", "check"},
+      {"reg", "list"}, {"theme"}, {"theme", "adapt"}, {"theme", "preview"}, {"theme", "check"}, {"theme", "use"}, {"theme", "reference"},
       {"options"},  {"backup"}, {"backup", "save"}, {"backup", "import"},
   };
   for (const Args& command : commands) {
@@ -70,7 +70,7 @@ TEST_F(UsageCliTest, AWordThatNamesNoCommandListsTheCommands) {
   } cases[] = {
       {{"frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup, serve\n"},
       {{"--device", "d1", "frob"}, "vantalo: no command 'frob'; commands: init, reg, theme, options, backup, serve\n"},
-      {{"theme", "frob"}, "vantalo: no command 'frob' in `vantalo theme`; commands: adapt, preview, check"},
+      {{"theme", "frob"}, "vantalo: no command 'frob' in `vantalo theme`; commands: adapt, preview, check, use, reference"},
       {{"reg", "frob"}, "vantalo: no command 'frob' in `vantalo reg`; commands: get, set, delete, list"},
       {{}, "vantalo: `vantalo` needs a command: init, reg, theme, options, backup, serve;"},
       {{"backup"}, "vantalo: `vantalo backup` needs a command: save, import"},
