@@ -17,6 +17,7 @@
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
 #include "theme/xml_theme.h"
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 

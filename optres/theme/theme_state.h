@@ -5,10 +5,6 @@
 
 #include "vt/windows.h"
 
-// The Today item key (HKEY_LOCAL_MACHINE), home of ThemeFile, the RowView
-// values and the options dialog's settings.
-inline constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
-
 inline constexpr size_t kThemeFolderChars = 1024;       // at most 1023 characters
 inline constexpr size_t kThemeImageSourceChars = 512;   // at most 511 characters
 inline constexpr int32_t kIconColumnWidth = 28;

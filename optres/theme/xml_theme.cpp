@@ -13,6 +13,7 @@
 #include "theme/theme_keywords.h"
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 namespace {
