@@ -27,7 +27,7 @@ struct ThemeResources {
   HBITMAP* batteryIconSlot;
   HBITMAP* homeIconSlot;
 };
-extern ThemeResources RegisteredThemeResources;
+extern ThemeResources gThemeResources;
 
 // Export 261: stores the three slots when none is null (result 1); otherwise
 // keeps the earlier registration (result 0).
