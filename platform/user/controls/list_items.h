@@ -19,12 +19,42 @@ struct ListEntry {
   bool selected = false;  // list boxes with several selections
 };
 
+// The dropped list of a combo box shows at most this many entries at once.
+inline constexpr int kMostComboRowsShown = 8;
+
+// The highest top index of a list that shows `rows` entries at once: the one
+// that puts the last entry on the bottom line; 0 while all fit.
+inline int LastTopIndex(size_t count, int rows) { return std::max(0, static_cast<int>(count) - std::max(rows, 1)); }
+
+// Every top index a list takes goes through here, so that it never scrolls its
+// last entry above the bottom line.
+inline int ClampTopIndex(int top, size_t count, int rows) { return std::clamp(top, 0, LastTopIndex(count, rows)); }
+
+inline bool HasEntry(const std::vector<ListEntry>& entries, int index) {
+  return index >= 0 && static_cast<size_t>(index) < entries.size();
+}
+
+// LB_GETTEXT and CB_GETLBTEXT, or with lengthOnly their length requests;
+// -1 (LB_ERR, CB_ERR) when there is no such entry. The caller sized the buffer
+// with the length request, as the device requires.
+inline LRESULT EntryTextOut(const std::vector<ListEntry>& entries, WPARAM index, LPARAM buffer, bool lengthOnly) {
+  if (index >= entries.size()) return -1;
+  const std::u16string& text = entries[index].text;
+  if (lengthOnly) return static_cast<LRESULT>(text.size());
+  return CopyTextOut(text, text.size() + 1, buffer);
+}
+
 // Where a sorted list puts a new text: after every entry that is not greater.
 inline size_t SortedPosition(const std::vector<ListEntry>& entries, std::u16string_view text) {
   auto it = std::upper_bound(entries.begin(), entries.end(), text, [](std::u16string_view t, const ListEntry& e) {
     return CompareNoCase(t, e.text) < 0;
   });
   return static_cast<size_t>(it - entries.begin());
+}
+
+// Where LB_ADDSTRING and CB_ADDSTRING put a text: by SortedPosition in a sorted list, else last.
+inline int AddPosition(const std::vector<ListEntry>& entries, std::u16string_view text, bool sorted) {
+  return static_cast<int>(sorted ? SortedPosition(entries, text) : entries.size());
 }
 
 // Searches from the entry after start (start -1: from the first), wrapping
