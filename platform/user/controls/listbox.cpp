@@ -181,7 +181,8 @@ bool TapBar(Window* w, POINT point) {
 
 LRESULT AddString(Window* w, LPARAM text) {
   std::u16string added = TextFromParam(text);
-  return Insert(w, AddPosition(StateOf(w).entries, added, (w->style & LBS_SORT) != 0), std::move(added));
+  const int at = AddPosition(StateOf(w).entries, added, (w->style & LBS_SORT) != 0);
+  return Insert(w, at, std::move(added));
 }
 
 // -1 adds at the end.
