@@ -66,8 +66,14 @@ std::string Quoted(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
-ParsedLine ControlIdError(std::string_view verb, std::string_view word) {
-  return Error(std::string(verb) + " needs a control id from 0 to 65535, not " + Quoted(word));
+// Takes the control id that click and notify begin with into c; on failure
+// the error names the verb and the word.
+std::optional<ParsedLine> TakeControlId(ScriptCommand& c, std::string_view verb, std::string_view& rest) {
+  std::string_view word = TakeWord(rest);
+  auto id = ParseControlId(word);
+  if (!id) return Error(std::string(verb) + " needs a control id from 0 to 65535, not " + Quoted(word));
+  c.id = *id;
+  return std::nullopt;
 }
 
 // The verbs' readers: each gets its command, with the verb set, and the rest
@@ -85,19 +91,13 @@ ParsedLine ParseTab(ScriptCommand c, std::string_view rest) {
 }
 
 ParsedLine ParseClick(ScriptCommand c, std::string_view rest) {
-  std::string_view idWord = TakeWord(rest);
-  auto id = ParseControlId(idWord);
-  if (!id) return ControlIdError("click", idWord);
-  c.id = *id;
+  if (std::optional<ParsedLine> error = TakeControlId(c, "click", rest)) return *error;
   if (!rest.empty()) return Error("click takes only a control id: click ID");
   return Command(std::move(c));
 }
 
 ParsedLine ParseNotify(ScriptCommand c, std::string_view rest) {
-  std::string_view idWord = TakeWord(rest);
-  auto id = ParseControlId(idWord);
-  if (!id) return ControlIdError("notify", idWord);
-  c.id = *id;
+  if (std::optional<ParsedLine> error = TakeControlId(c, "notify", rest)) return *error;
   auto code = ParseInt(TakeWord(rest), -32768, 0xFFFF);
   if (!code || !rest.empty()) return Error("notify needs a notification code: notify ID CODE");
   c.code = *code;

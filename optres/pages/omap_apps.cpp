@@ -3,9 +3,7 @@
 // and texts, so it is loaded after that page.
 #include "pages/omap_apps.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 
 #include "options/host_interface.h"
@@ -13,6 +11,7 @@
 #include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
+#include "pages/leading_number.h"
 #include "pages/omap_app_settings.h"
 #include "pages/page_texts.h"
 #include "pages/speed_table.h"
@@ -43,20 +42,6 @@ constexpr const DialogText& kLeftOut = TextOf(60041);
 // The entry last picked from the list, which "Add / Update" replaces; -1 for
 // none. None whenever the page is created and after every change of the list.
 int gEditingIndex = -1;
-
-// A decimal number as the platform's text-to-integer reading takes it: leading
-// blanks, an optional sign, the digits up to the first other character; 0 when
-// there are none. Saturates instead of wrapping.
-int LeadingNumber(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-    value = std::min<long long>(value * 10 + (text[i] - u'0'), std::numeric_limits<int>::max());
-  return static_cast<int>(negative ? -value : value);
-}
 
 struct Entry {
   DWORD speed;

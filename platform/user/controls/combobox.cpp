@@ -94,7 +94,6 @@ void Paint(Window* w, Canvas& canvas) {
             Align::left, true);
 }
 
-
 // The messages, one function each; an index that names no entry is CB_ERR.
 
 LRESULT AddString(Window* w, LPARAM text) {
@@ -103,12 +102,9 @@ LRESULT AddString(Window* w, LPARAM text) {
   return Insert(w, at, std::move(added));
 }
 
-// -1 adds at the end.
 LRESULT InsertString(Window* w, int index, LPARAM text) {
-  const int count = static_cast<int>(StateOf(w).entries.size());
-  if (index == -1) index = count;
-  if (index < 0 || index > count) return CB_ERR;
-  return Insert(w, index, TextFromParam(text));
+  const int at = InsertPosition(StateOf(w).entries, index);
+  return at < 0 ? CB_ERR : Insert(w, at, TextFromParam(text));
 }
 
 // Deleting the selected entry leaves none selected; a drop-down list then shows no text.
@@ -146,29 +142,12 @@ LRESULT SetCurrentSelection(Window* w, int index) {
   return index;
 }
 
-LRESULT FindString(Window* w, int start, LPARAM text, bool exact) {
-  int found = FindEntry(StateOf(w).entries, start, TextFromParam(text), exact);
-  return found < 0 ? CB_ERR : found;
-}
-
 // By prefix, without regard to case; nothing found keeps the selection.
 LRESULT SelectString(Window* w, int start, LPARAM text) {
   int found = FindEntry(StateOf(w).entries, start, TextFromParam(text), false);
   if (found < 0) return CB_ERR;
   Select(w, found);
   return found;
-}
-
-LRESULT ItemData(Window* w, int index) {
-  const ComboState& s = StateOf(w);
-  return HasEntry(s.entries, index) ? s.entries[static_cast<size_t>(index)].data : CB_ERR;
-}
-
-LRESULT SetItemData(Window* w, int index, LPARAM data) {
-  ComboState& s = StateOf(w);
-  if (!HasEntry(s.entries, index)) return CB_ERR;
-  s.entries[static_cast<size_t>(index)].data = data;
-  return CB_OKAY;
 }
 
 // The edit messages are refused by a drop-down list, which has no edit.
@@ -280,10 +259,11 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETLBTEXT: return EntryTextOut(StateOf(w).entries, wParam, lParam, false);
     case CB_GETLBTEXTLEN: return EntryTextOut(StateOf(w).entries, wParam, lParam, true);
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: return FindString(w, index, lParam, message == CB_FINDSTRINGEXACT);
+    case CB_FINDSTRINGEXACT:
+      return FindEntry(StateOf(w).entries, index, TextFromParam(lParam), message == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: return SelectString(w, index, lParam);
-    case CB_GETITEMDATA: return ItemData(w, index);
-    case CB_SETITEMDATA: return SetItemData(w, index, lParam);
+    case CB_GETITEMDATA: return EntryData(StateOf(w).entries, index);
+    case CB_SETITEMDATA: return SetEntryData(StateOf(w).entries, index, lParam);
     case CB_INITSTORAGE: return ReserveEntries(StateOf(w).entries, wParam);
     case CB_LIMITTEXT: return LimitText(w, static_cast<UINT>(wParam));
     case CB_GETEDITSEL: return EditSelection(w, reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));

@@ -13,6 +13,9 @@ namespace vt::wm {
 // grow without bound (CB_INITSTORAGE, LB_INITSTORAGE and every add check it).
 inline constexpr size_t kMaxListEntries = 32767;
 
+// The answers below serve both controls: their error and success codes agree.
+static_assert(LB_ERR == -1 && CB_ERR == -1 && LB_OKAY == 0 && CB_OKAY == 0);
+
 struct ListEntry {
   std::u16string text;
   LPARAM data = 0;
@@ -52,13 +55,33 @@ inline size_t SortedPosition(const std::vector<ListEntry>& entries, std::u16stri
   return static_cast<size_t>(it - entries.begin());
 }
 
+// LB_GETITEMDATA and CB_GETITEMDATA; -1 (LB_ERR, CB_ERR) when there is no such entry.
+inline LRESULT EntryData(const std::vector<ListEntry>& entries, int index) {
+  return HasEntry(entries, index) ? entries[static_cast<size_t>(index)].data : -1;
+}
+
+// LB_SETITEMDATA and CB_SETITEMDATA: 0 (LB_OKAY, CB_OKAY), or -1 when there is no such entry.
+inline LRESULT SetEntryData(std::vector<ListEntry>& entries, int index, LPARAM data) {
+  if (!HasEntry(entries, index)) return -1;
+  entries[static_cast<size_t>(index)].data = data;
+  return 0;
+}
+
+// Where LB_INSERTSTRING and CB_INSERTSTRING put a text: at index, -1 meaning
+// after the last entry; -1 when index is past the end.
+inline int InsertPosition(const std::vector<ListEntry>& entries, int index) {
+  const int count = static_cast<int>(entries.size());
+  if (index == -1) return count;
+  return index >= 0 && index <= count ? index : -1;
+}
+
 // Where LB_ADDSTRING and CB_ADDSTRING put a text: by SortedPosition in a sorted list, else last.
 inline int AddPosition(const std::vector<ListEntry>& entries, std::u16string_view text, bool sorted) {
   return static_cast<int>(sorted ? SortedPosition(entries, text) : entries.size());
 }
 
 // Searches from the entry after start (start -1: from the first), wrapping
-// around once; returns -1 when nothing matches.
+// around once; returns -1 (LB_ERR, CB_ERR) when nothing matches.
 inline int FindEntry(const std::vector<ListEntry>& entries, int start, std::u16string_view text, bool exact) {
   int count = static_cast<int>(entries.size());
   if (count == 0) return -1;

@@ -176,7 +176,6 @@ bool TapBar(Window* w, POINT point) {
   return true;
 }
 
-
 // The messages, one function each; an index that names no entry is LB_ERR.
 
 LRESULT AddString(Window* w, LPARAM text) {
@@ -185,12 +184,9 @@ LRESULT AddString(Window* w, LPARAM text) {
   return Insert(w, at, std::move(added));
 }
 
-// -1 adds at the end.
 LRESULT InsertString(Window* w, int index, LPARAM text) {
-  const int count = static_cast<int>(StateOf(w).entries.size());
-  if (index == -1) index = count;
-  if (index < 0 || index > count) return LB_ERR;
-  return Insert(w, index, TextFromParam(text));
+  const int at = InsertPosition(StateOf(w).entries, index);
+  return at < 0 ? LB_ERR : Insert(w, at, TextFromParam(text));
 }
 
 LRESULT ResetContent(Window* w) {
@@ -260,11 +256,6 @@ LRESULT SelectRange(Window* w, bool select, DWORD range) {
   return LB_OKAY;
 }
 
-LRESULT FindString(Window* w, int start, LPARAM text, bool exact) {
-  int found = FindEntry(StateOf(w).entries, start, TextFromParam(text), exact);
-  return found < 0 ? LB_ERR : found;
-}
-
 // By prefix, for a single selection only.
 LRESULT SelectString(Window* w, int start, LPARAM text) {
   if (Multiple(w)) return LB_ERR;
@@ -282,18 +273,6 @@ LRESULT SetTopIndex(Window* w, int index) {
   const int count = static_cast<int>(StateOf(w).entries.size());
   if (index < 0 || (index >= count && count > 0)) return LB_ERR;
   SetTop(w, index);
-  return LB_OKAY;
-}
-
-LRESULT ItemData(Window* w, int index) {
-  const ListState& s = StateOf(w);
-  return HasEntry(s.entries, index) ? s.entries[static_cast<size_t>(index)].data : LB_ERR;
-}
-
-LRESULT SetItemData(Window* w, int index, LPARAM data) {
-  ListState& s = StateOf(w);
-  if (!HasEntry(s.entries, index)) return LB_ERR;
-  s.entries[static_cast<size_t>(index)].data = data;
   return LB_OKAY;
 }
 
@@ -397,12 +376,13 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXT: return EntryTextOut(StateOf(w).entries, wParam, lParam, false);
     case LB_GETTEXTLEN: return EntryTextOut(StateOf(w).entries, wParam, lParam, true);
     case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: return FindString(w, index, lParam, message == LB_FINDSTRINGEXACT);
+    case LB_FINDSTRINGEXACT:
+      return FindEntry(StateOf(w).entries, index, TextFromParam(lParam), message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: return SelectString(w, index, lParam);
     case LB_GETTOPINDEX: return StateOf(w).top;
     case LB_SETTOPINDEX: return SetTopIndex(w, index);
-    case LB_GETITEMDATA: return ItemData(w, index);
-    case LB_SETITEMDATA: return SetItemData(w, index, lParam);
+    case LB_GETITEMDATA: return EntryData(StateOf(w).entries, index);
+    case LB_SETITEMDATA: return SetEntryData(StateOf(w).entries, index, lParam);
     case LB_SETCARETINDEX: return SetCaretIndex(w, index);
     case LB_GETCARETINDEX: return CaretIndex(w);
     case LB_SETANCHORINDEX: return SetAnchorIndex(w, index);
