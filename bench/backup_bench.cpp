@@ -10,13 +10,13 @@
 #include "backup/backup_file.h"
 #include "bench_device.h"
 #include "bench_hive.h"
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
 namespace bench {
 namespace {
 
-constexpr const char16_t* kTodayKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 const std::vector<std::string> kTodayPath = {"software", "microsoft", "today", "items", "vantalo"};
 constexpr int64_t kLargestFile = 200000;
 
@@ -28,9 +28,9 @@ void FillTodayKey(int64_t n) {
   static int64_t filled = -1;
   Device();
   if (filled == n) return;
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayKey);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
   HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   for (int64_t i = 0; i < n; ++i) {
     const std::u16string name = Name(i);
     if (i % 2) {

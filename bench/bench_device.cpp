@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
@@ -78,11 +79,10 @@ std::string ReadHostFile(const std::string& hostPath) {
 
 void SetThemeFile(const std::u16string& path) {
   Device();
-  constexpr const WCHAR* kToday = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
   if (path.empty())
-    RegistryDeleteValue(HKEY_LOCAL_MACHINE, kToday, u"ThemeFile");
+    RegistryDeleteValue(HKEY_LOCAL_MACHINE, kTodayItemKey, u"ThemeFile");
   else
-    RegistrySetString(HKEY_LOCAL_MACHINE, kToday, u"ThemeFile", path.c_str());
+    RegistrySetString(HKEY_LOCAL_MACHINE, kTodayItemKey, u"ThemeFile", path.c_str());
 }
 
 double ThreadSeconds() {

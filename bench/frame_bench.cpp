@@ -16,13 +16,12 @@
 #include "theme/row_layout.h"
 #include "theme/theme_state.h"
 #include "theme/xml_theme.h"
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
 namespace bench {
 namespace {
-
-constexpr const WCHAR* kToday = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 // A block as LoadTheme built it, with every seventh item hidden by the host so
 // that compaction has cells to fill. Kept for the whole run.
@@ -39,7 +38,7 @@ void WriteRowViews(int32_t rows) {
   for (int32_t n = written / 5; n * 5 < rows; ++n) {
     DWORD value = 0;
     for (int i = 0; i < 5; ++i) value |= DWORD{0x3} << (6 * i);
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kToday, (u"RowView" + vt::FromUtf8(std::to_string(n))).c_str(), value);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, (u"RowView" + vt::FromUtf8(std::to_string(n))).c_str(), value);
     written = (n + 1) * 5;
   }
 }
@@ -99,7 +98,7 @@ void ReadRowViews(int32_t rows) {
     WCHAR name[32];
     StringCchPrintfW(name, 32, u"RowView%d", n);
     DWORD value = 0;
-    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kToday, name, &value))) break;
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, name, &value))) break;
     benchmark::DoNotOptimize(value);
   }
 }

@@ -30,10 +30,10 @@
 namespace bench {
 namespace {
 
-HBITMAP g_slots[3];
+HBITMAP gSlots[3];
 
 void RegisterSlots() {
-  static const bool registered = SetThemeResources(&g_slots[0], &g_slots[1], &g_slots[2]) == 1;
+  static const bool registered = SetThemeResources(&gSlots[0], &gSlots[1], &gSlots[2]) == 1;
   if (!registered) std::abort();
 }
 

@@ -66,17 +66,17 @@ void RemoveFuzzDevice() {
 
 // The host plug-in's side: Flags and Flags2 kept here, speeds of a 195 MHz
 // processor, no language library.
-DWORD g_words[2];
-HMODULE g_languageSlot;
-INT g_omapPresent, g_shift, g_optionsWritten, g_importDone, g_clear6, g_clear7, g_dialogOpen;
-WCHAR g_reserved[4];
+DWORD gWords[2];
+HMODULE gLanguageSlot;
+INT gOmapPresent, gShift, gOptionsWritten, gImportDone, gClear6, gClear7, gDialogOpen;
+WCHAR gReserved[4];
 
 INT ReadWord(DWORD* word, INT selector) {
-  *word = g_words[selector & 1];
+  *word = gWords[selector & 1];
   return 0;
 }
 INT WriteWord(DWORD word, INT, INT selector) {
-  g_words[selector & 1] = word;
+  gWords[selector & 1] = word;
   return 0;
 }
 INT Notify() { return 0; }
@@ -113,8 +113,8 @@ void PrepareDevice() {
     vt::SetEventSink([](const std::string&) {});
     vt::SetMessageBoxHandler([](const vt::MessageBoxRequest& request) { return vt::FirstButton(request.type); });
     ComputeDisplayScale();
-    return SetHostState(&g_languageSlot, &g_omapPresent, &g_shift, &g_optionsWritten, &g_importDone, &g_clear6,
-                        &g_clear7, g_reserved, &g_dialogOpen) == 1 &&
+    return SetHostState(&gLanguageSlot, &gOmapPresent, &gShift, &gOptionsWritten, &gImportDone, &gClear6,
+                        &gClear7, gReserved, &gDialogOpen) == 1 &&
            SetHostCallbacks(&ReadWord, &WriteWord, &Notify, &Language, &ScreenSaver, &IsOmap, &CodeToIndex,
                             &Original, &SpeedIndex, &Current, &SetSpeed, &Reserved) == 1;
   }();
@@ -248,8 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ClearSettings();
   const StoredValue input = StoreValue(name, form, payload);
-  g_words[0] = Le32(data + 2);
-  g_words[1] = Le32(data + 6);
+  gWords[0] = Le32(data + 2);
+  gWords[1] = Le32(data + 6);
   gDialog = OptionsDialogState{};
   HWND dialog = CreateDialogIndirectParamW(nullptr, &kHostDialog, nullptr, OptionsDialogProc, 0);
   if (!dialog) std::abort();

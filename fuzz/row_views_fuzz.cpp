@@ -34,8 +34,8 @@ void RemoveFuzzDevice() {
   fs::remove_all(FuzzDir(), ec);
 }
 
-std::vector<uint64_t> g_block;  // the built block, 8-byte aligned
-int32_t g_blockBytes = 0;
+std::vector<uint64_t> gBlock;  // the built block, 8-byte aligned
+int32_t gBlockBytes = 0;
 
 void Prepare() {
   static bool ready = [] {
@@ -53,9 +53,9 @@ void Prepare() {
     int32_t bytes = 0;
     LoadTheme(&layout, &bytes);
     if (!layout || layout->rowCount != kRowViewsThemeRows) return false;
-    g_blockBytes = bytes;
-    g_block.resize(static_cast<size_t>(bytes) / 8 + 1);
-    std::memcpy(g_block.data(), layout, static_cast<size_t>(bytes));
+    gBlockBytes = bytes;
+    gBlock.resize(static_cast<size_t>(bytes) / 8 + 1);
+    std::memcpy(gBlock.data(), layout, static_cast<size_t>(bytes));
     return true;  // the block itself stays the host's, as it would
   }();
   if (!ready) std::abort();
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Prepare();
   StoreRowViews(std::span<const uint8_t>(data, size));
 
-  std::vector<uint64_t> storage = g_block;
+  std::vector<uint64_t> storage = gBlock;
   auto* copy = reinterpret_cast<ThemeLayout*>(storage.data());
   HostClassEntry table[kItemClassCount];
   for (int32_t c = 0; c < kItemClassCount; ++c) table[c] = {c, 256 + c};

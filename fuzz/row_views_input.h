@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "theme/theme_state.h"
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 inline constexpr int kRowViewsThemeRows = 16;

@@ -17,6 +17,7 @@
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
 #include "theme/xml_theme.h"
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
@@ -48,7 +49,7 @@ std::string Bmp(int width, int height) {
   return out;
 }
 
-HBITMAP g_slots[3];
+HBITMAP gSlots[3];
 
 void PrepareDevice() {
   static bool ready = [] {
@@ -65,7 +66,7 @@ void PrepareDevice() {
         !vt::AttachDevice(FuzzDir().string(), error))
       return false;
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, kTodayItemKey, u"RowView0", 0x0FFF7E4B);
-    return SetThemeResources(&g_slots[0], &g_slots[1], &g_slots[2]) == 1;
+    return SetThemeResources(&gSlots[0], &gSlots[1], &gSlots[2]) == 1;
   }();
   if (!ready) std::abort();
 }

@@ -10,6 +10,7 @@
 #include "backup/backup_limits.h"
 #include "command.h"
 #include "options/host_interface.h"
+#include "vantalo/today_item.h"
 #include "vt/device.h"
 
 namespace {
@@ -21,8 +22,6 @@ struct HostStorage {
       dialogOpen = 0;
   WCHAR reservedText[1] = {u'\0'};
 };
-
-constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 int Report(INT result) {
   std::cout << nlohmann::json{{"result", result}}.dump() << std::endl;

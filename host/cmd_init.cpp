@@ -41,7 +41,6 @@ struct InitOptions {
 };
 
 constexpr int kDefaultOmapSpeed = 195;  // MHz, original and current speed of a new OMAP processor
-constexpr const char16_t* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 
 bool ParseScreen(const std::string& text, int& width, int& height) {
   char x = 0, tail = 0;

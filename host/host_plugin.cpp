@@ -2,13 +2,14 @@
 
 namespace host {
 namespace {
-HMODULE g_optRes = nullptr;
+// The loaded VTOptRes.dll; null until LoadOptRes succeeds.
+HMODULE gOptRes = nullptr;
 }  // namespace
 
 bool LoadOptRes(std::string& error) {
-  if (g_optRes) return true;
-  g_optRes = LoadLibraryW(u"VTOptRes.dll");
-  if (!g_optRes) {
+  if (gOptRes) return true;
+  gOptRes = LoadLibraryW(u"VTOptRes.dll");
+  if (!gOptRes) {
     error = "cannot load \\Windows\\VTOptRes.dll (error " + std::to_string(GetLastError()) +
             "); run `vantalo init` on the device first";
     return false;
@@ -16,11 +17,11 @@ bool LoadOptRes(std::string& error) {
   return true;
 }
 
-HMODULE OptResModule() { return g_optRes; }
+HMODULE OptResModule() { return gOptRes; }
 
 FARPROC OptResExport(WORD ordinal) {
-  if (!g_optRes) return nullptr;
-  return GetProcAddressW(g_optRes, MAKEINTRESOURCE(ordinal));
+  if (!gOptRes) return nullptr;
+  return GetProcAddressW(gOptRes, MAKEINTRESOURCE(ordinal));
 }
 
 bool ResolveThemeExports(ThemeExports& exports, std::string& error) {

@@ -8,7 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "host_plugin.h"
+#include "options/dialog.h"
 #include "options_host.h"
+#include "resources/about_controls.h"
+#include "resources/call_times_controls.h"
+#include "resources/general_controls.h"
+#include "resources/omap_apps_controls.h"
+#include "resources/omap_controls.h"
+#include "resources/tools_controls.h"
+#include "resources/tray_launch_controls.h"
 #include "vt/commctrl.h"
 #include "vt/device.h"
 #include "vt/draw_log.h"
@@ -19,14 +27,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr WORD kTabControlId = 1501;
 constexpr WORD kOrdinalOptionsDialogProc = 243;
 
 // The host's own template: the frame sizes it to the full screen and gives it
 // the title bar's OK button, so only the tab control is needed.
 constexpr VtDialogItem kHostDialogItems[] = {
     // class         caption  id              style                           x  y  cx   cy
-    {WC_TABCONTROLW, nullptr, kTabControlId, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 160, 180},
+    {WC_TABCONTROLW, nullptr, OptionsDialogId::Tabs, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 160, 180},
 };
 constexpr VtDialogTemplate kHostDialog = {WS_POPUP | WS_VISIBLE, 0, 0, 160, 197, u"Vantalo", u"Tahoma", 8,
                                           kHostDialogItems};
@@ -37,13 +44,13 @@ struct PageKindInfo {
   int markerId;
 };
 // name          marker control
-constexpr PageKindInfo kGeneral = {"General", 504};
-constexpr PageKindInfo kTools = {"Tools", 1067};
-constexpr PageKindInfo kOmap = {"Omap", 1011};
-constexpr PageKindInfo kOmapApps = {"Omap Apps", 1079};
-constexpr PageKindInfo kCallTimes = {"CallTimes", 3001};
-constexpr PageKindInfo kTrayLaunch = {"TrayLaunch", 1092};
-constexpr PageKindInfo kAbout = {"About", 1031};
+constexpr PageKindInfo kGeneral = {"General", GeneralId::MobileOperator};
+constexpr PageKindInfo kTools = {"Tools", ToolsId::BackLightList};
+constexpr PageKindInfo kOmap = {"Omap", OmapId::SetSpeedCheck};
+constexpr PageKindInfo kOmapApps = {"Omap Apps", OmapAppsId::Speed};
+constexpr PageKindInfo kCallTimes = {"CallTimes", CallTimesId::RoundCounter};
+constexpr PageKindInfo kTrayLaunch = {"TrayLaunch", TrayLaunchId::TrayIcons};
+constexpr PageKindInfo kAbout = {"About", AboutId::Title};
 
 // The dialog and what its run keeps.
 struct DialogRunState {
@@ -107,7 +114,7 @@ HWND OpenDialog() {
 
 HWND DialogTabControl() {
   HWND dialog = OpenDialog();
-  return dialog ? GetDlgItem(dialog, kTabControlId) : nullptr;
+  return dialog ? GetDlgItem(dialog, OptionsDialogId::Tabs) : nullptr;
 }
 
 std::vector<PageRef> DialogPages() {

@@ -18,6 +18,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const WCHAR* kWordNames[2] = {u"Flags", u"Flags2"};
 
+// Names the page that owns a window in the events; none until SetPageNamer.
 PageNamer gPageNamer = nullptr;
 
 // No exception may leave a callback into the host: the event is built inside

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "options/host_interface.h"
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 namespace host {
 
-inline constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 inline constexpr const WCHAR* kLanguageFile = u"\\Windows\\VTLanguage.dll";
 inline constexpr const WCHAR* kScreenSaverPath = u"\\Windows\\VTScreenSaver.exe";
 // A language file larger than this is not read: its texts stay the built-in ones.

@@ -2,6 +2,7 @@
 // be changed while the item is enabled, so it first makes sure of that, with
 // the user's consent, then sets the request bit in `Flags`. The command line
 // is ignored. Exit code 0 when the request was written, 1 otherwise.
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 #include "vt/winmain.h"
 
@@ -11,7 +12,6 @@ const char* const kProgramPurpose =
 
 namespace {
 
-constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
 constexpr const WCHAR* kCaption = u"Vantalo";
 constexpr const WCHAR* kNotInstalledText = u"Vantalo is not installed correctly! Please reinstall Vantalo!";
 constexpr const WCHAR* kEnableQuestion =

@@ -1,5 +1,6 @@
 // The keys a backup holds, in file order.
 #pragma once
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 enum class BackupRoot { LocalMachine, CurrentUser };
@@ -13,7 +14,7 @@ struct BackupSection {
 
 // root                    key path                                                   value            required
 inline constexpr BackupSection kBackupSections[] = {
-    {BackupRoot::LocalMachine, u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo", nullptr, true},
+    {BackupRoot::LocalMachine, kTodayItemKey, nullptr, true},
     {BackupRoot::LocalMachine, u"SOFTWARE\\Microsoft\\shell\\cumulativecalltimers\\line_0", nullptr, false},
     {BackupRoot::CurrentUser, u"ControlPanel\\CellBroadCast", nullptr, false},
     {BackupRoot::CurrentUser, u"ControlPanel\\CellBroadCast\\item0", nullptr, false},

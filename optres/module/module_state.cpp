@@ -2,11 +2,11 @@
 
 #include "theme/display_scale.h"
 
-HINSTANCE ModuleInstance = nullptr;
+HINSTANCE gModuleInstance = nullptr;
 
 BOOL LibraryEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
-    ModuleInstance = instance;
+    gModuleInstance = instance;
     ComputeDisplayScale();
     DisableThreadLibraryCalls(instance);
   }

@@ -4,7 +4,7 @@
 
 // The library's own module handle, through which the options dialog loads its
 // page templates. Null until the library is attached.
-extern HINSTANCE ModuleInstance;
+extern HINSTANCE gModuleInstance;
 
 // The library's entry point: on process attach it remembers its handle, fixes
 // the display scale and declines thread notifications. Always succeeds.

@@ -8,12 +8,14 @@
 #include "options/host_interface.h"
 #include "options/message_boxes.h"
 #include "options/dialog.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "pages/tools.h"
 #include "pages/omap_apps.h"
 #include "pages/omap.h"
 #include "pages/tray.h"
+#include "resources/omap_apps_controls.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ void SavePages(HWND dialog) {
   if (HWND omap = PageWindow(PageKind::Omap)) {
     SaveOmapPage(dialog, omap, &flags, &flags2);
     HWND apps = PageWindow(PageKind::OmapApps);
-    if (SendDlgItemMessageW(apps, 1006, BM_GETCHECK, 0, 0))
+    if (IsCheckedOrIndeterminate(apps, OmapAppsId::AppOverclocking))
       flags2 |= Flags2Bit::AppOverclocking;
     else
       flags2 &= ~Flags2Bit::AppOverclocking;

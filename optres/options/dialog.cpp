@@ -7,6 +7,7 @@
 #include "options/host_interface.h"
 #include "options/language_text.h"
 #include "options/message_boxes.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "pages/tools.h"
@@ -15,6 +16,7 @@
 #include "pages/omap.h"
 #include "pages/option_page.h"
 #include "pages/tray.h"
+#include "resources/general_controls.h"
 #include "resources/page_templates.h"
 #include "theme/display_scale.h"
 #include "vt/commctrl.h"
@@ -59,7 +61,7 @@ HWND CreateTab(HWND tab, PageKind kind, LPCWSTR title, WORD templateId) {
 // The dialog font, for CJK device languages only: the General page's font with
 // normal weight and a height fitted to the device's dots per inch.
 HFONT MakeDialogFont(HWND generalPage) {
-  auto pageFont = reinterpret_cast<HFONT>(SendDlgItemMessageW(generalPage, 1001, WM_GETFONT, 0, 0));
+  auto pageFont = reinterpret_cast<HFONT>(SendToControl(generalPage, GeneralId::ShowPlugin, WM_GETFONT));
   LOGFONTW description{};
   if (!pageFont || GetObjectW(pageFont, sizeof description, &description) != sizeof description) return nullptr;
   description.lfWeight = FW_NORMAL;
@@ -185,7 +187,7 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
 
   const int sx = DisplayScale.scaleX;
   const int sy = DisplayScale.scaleY;
-  HWND tab = GetDlgItem(dialog, kTabControlId);
+  HWND tab = GetDlgItem(dialog, OptionsDialogId::Tabs);
   SendMessageW(tab, CCM_SETVERSION, kTabLookVersion, 0);
   RECT client{};
   GetClientRect(dialog, &client);

@@ -12,7 +12,10 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord);  // WM_INITDIALOG
 void PaintOptionsHeader(HWND dialog);                    // WM_PAINT
 void CloseOptionsDialog(HWND dialog);                    // command 1
 
-inline constexpr int kTabControlId = 1501;
+// Controls of the host's own dialog template that the frame uses.
+namespace OptionsDialogId {
+inline constexpr int Tabs = 1501;
+}  // namespace OptionsDialogId
 
 // The header: LanguageString 30001 ("Today") in this format.
 inline constexpr LPCWSTR kHeaderFormat = u"%s : Vantalo";

@@ -103,6 +103,18 @@ struct OptionsDialogState {
 
 extern OptionsDialogState gDialog;
 
+// Runs show, which opens a popup that takes activation from the dialog, with
+// the popup-open flag set; then restores the flag rather than clearing it, as
+// a host call that may show windows can already hold it around the popup.
+template <typename Show>
+auto WhilePopupOpen(Show&& show) {
+  const int wasOpen = gDialog.popupOpen;
+  gDialog.popupOpen = 1;
+  auto result = show();
+  gDialog.popupOpen = wasOpen;
+  return result;
+}
+
 // The page window of a kind, or null when its tab was not created.
 inline HWND PageWindow(PageKind kind) {
   int tab = gDialog.pages.tabOf[static_cast<int>(kind)];

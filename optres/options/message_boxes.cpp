@@ -7,13 +7,7 @@
 #include "options/language_text.h"
 
 int ShowMessageBox(HWND owner, LPCWSTR text, UINT type) {
-  // Restore rather than clear: a host call that may show windows can already
-  // hold the flag around this box.
-  int wasOpen = gDialog.popupOpen;
-  gDialog.popupOpen = 1;
-  int answer = MessageBoxW(owner, text, kMessageCaption, type);
-  gDialog.popupOpen = wasOpen;
-  return answer;
+  return WhilePopupOpen([&] { return MessageBoxW(owner, text, kMessageCaption, type); });
 }
 
 int ShowNotice(HWND owner, const DialogText& text) {

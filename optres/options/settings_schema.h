@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "theme/theme_state.h"  // kTodayItemKey, the settings' home (HKEY_LOCAL_MACHINE)
+#include "vantalo/today_item.h"  // kTodayItemKey, the settings' home (HKEY_LOCAL_MACHINE)
 #include "vt/windows.h"
 
 // String values are read into buffers of this many characters, terminator

@@ -1,3 +1,5 @@
 #include "pages/about.h"
 
-int LoadAboutPage(HWND page) { return SetDlgItemTextW(page, 1034, kVersionText) ? 1 : 0; }
+#include "resources/about_controls.h"
+
+int LoadAboutPage(HWND page) { return SetDlgItemTextW(page, AboutId::Version, kVersionText) ? 1 : 0; }

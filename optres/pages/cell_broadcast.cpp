@@ -5,13 +5,12 @@
 #include "pages/cell_broadcast.h"
 
 #include "options/host_interface.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
+#include "resources/general_controls.h"
 
 namespace {
-
-constexpr int kBroadcastControl = 1017;
-constexpr int kHomeZoneControl = 505;
 
 constexpr LPCWSTR kClass0Value = u"TreatImmediateModeCBAsClass0SMS";
 constexpr LPCWSTR kRouteValue = u"CellBroadCastMessageRoute";
@@ -22,8 +21,6 @@ constexpr LPCWSTR kEnableValue = u"Enable";
 // The home-zone indicator arrives on this channel.
 constexpr DWORD kHomeZoneChannel = 221;
 constexpr LPCWSTR kHomeZoneChannelName = u"VTHomeZone";
-
-bool Checked(HWND page, int control) { return SendDlgItemMessageW(page, control, BM_GETCHECK, 0, 0) != 0; }
 
 bool KeyOpens(HKEY root, LPCWSTR path) {
   HKEY key = nullptr;
@@ -57,7 +54,7 @@ int ApplyBroadcastSetting(HWND page, DWORD* flags) {
   bool wasOn = (gDialog.flags & FlagsBit::Broadcast) != 0;
   bool wrote = false;
   DWORD class0 = 0;
-  if (Checked(page, kBroadcastControl)) {
+  if (IsCheckedOrIndeterminate(page, GeneralId::Broadcast)) {
     *flags |= FlagsBit::Broadcast;
     if (ReadRegistryDword(HKEY_LOCAL_MACHINE, kSmsServiceKey, kClass0Value, class0) && class0 != 0) {
       WriteRegistryDword(HKEY_LOCAL_MACHINE, kSmsServiceKey, kClass0Value, 0);
@@ -90,7 +87,7 @@ int ApplyHomeZoneSetting(HWND page, DWORD* flags) {
   SetCellBroadcastRoute(0);
   bool wasOn = (gDialog.flags & FlagsBit::HomeZone) != 0;
   DWORD enable = 0;
-  if (Checked(page, kHomeZoneControl)) {
+  if (IsCheckedOrIndeterminate(page, GeneralId::HomeZone)) {
     *flags |= FlagsBit::HomeZone;
     if (KeyOpens(HKEY_CURRENT_USER, kControlPanelKey)) {
       if (!KeyOpens(HKEY_CURRENT_USER, kCellBroadcastKey))

@@ -3,31 +3,21 @@
 // and texts, so it is loaded after that page.
 #include "pages/omap_apps.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 
 #include "options/host_interface.h"
 #include "options/message_boxes.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
+#include "pages/leading_number.h"
 #include "pages/omap_app_settings.h"
 #include "pages/page_texts.h"
 #include "pages/speed_table.h"
+#include "resources/omap_apps_controls.h"
 
 namespace {
-
-// Controls of template 2105.
-namespace Id {
-constexpr int Enabled = 1006;
-constexpr int Title = 1057;
-constexpr int Speed = 1079;
-constexpr int NewButton = 1084;
-constexpr int AddButton = 1082;
-constexpr int RemoveButton = 1083;
-constexpr int Entries = 1054;
-}  // namespace Id
 
 // An entry is "[%.3d MHz] %s": the speed in characters 1 to 3, the title from
 // character 10 on, at most 127 characters in all.
@@ -53,20 +43,6 @@ constexpr const DialogText& kLeftOut = TextOf(60041);
 // none. None whenever the page is created and after every change of the list.
 int gEditingIndex = -1;
 
-// A decimal number as the platform's text-to-integer reading takes it: leading
-// blanks, an optional sign, the digits up to the first other character; 0 when
-// there are none. Saturates instead of wrapping.
-int LeadingNumber(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-    value = std::min<long long>(value * 10 + (text[i] - u'0'), std::numeric_limits<int>::max());
-  return static_cast<int>(negative ? -value : value);
-}
-
 struct Entry {
   DWORD speed;
   std::u16string title;
@@ -87,44 +63,25 @@ std::optional<Entry> ParseEntry(std::u16string_view text) {
   return Entry{static_cast<DWORD>(speed), std::u16string(text.substr(kTitleStart))};
 }
 
-LRESULT Send(HWND page, int control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return SendDlgItemMessageW(page, control, message, wParam, lParam);
-}
-
 std::u16string EntryText(HWND page, int index) {
-  LRESULT length = Send(page, Id::Entries, LB_GETTEXTLEN, static_cast<WPARAM>(index));
-  if (length <= 0) return {};
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  LRESULT got = Send(page, Id::Entries, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(got > 0 ? std::min(static_cast<size_t>(got), static_cast<size_t>(length)) : 0);
-  return text;
+  return ListEntryText(page, OmapAppsId::Entries, index).value_or(std::u16string());
 }
 
-int EntryCount(HWND page) { return static_cast<int>(Send(page, Id::Entries, LB_GETCOUNT)); }
+int EntryCount(HWND page) { return static_cast<int>(SendToControl(page, OmapAppsId::Entries, LB_GETCOUNT)); }
 
 void AddEntry(HWND page, const std::u16string& text) {
-  Send(page, Id::Entries, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-std::u16string FieldText(HWND page, int control) {
-  HWND field = GetDlgItem(page, control);
-  int length = field ? GetWindowTextLengthW(field) : 0;
-  if (length <= 0) return {};
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  int got = GetWindowTextW(field, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::clamp(got, 0, length)));
-  return text;
+  SendToControl(page, OmapAppsId::Entries, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void PickEntry(HWND page) {
-  gEditingIndex = static_cast<int>(Send(page, Id::Entries, LB_GETCURSEL));
+  gEditingIndex = static_cast<int>(SendToControl(page, OmapAppsId::Entries, LB_GETCURSEL));
   if (gEditingIndex < 0) {
     gEditingIndex = -1;
     return;
   }
   if (std::optional<Entry> entry = ParseEntry(EntryText(page, gEditingIndex))) {
-    Send(page, Id::Speed, CB_SETCURSEL, static_cast<WPARAM>(gHostCallbacks.SpeedToIndex(static_cast<INT>(entry->speed))));
-    SetDlgItemTextW(page, Id::Title, entry->title.c_str());
+    SelectComboEntry(page, OmapAppsId::Speed, gHostCallbacks.SpeedToIndex(static_cast<INT>(entry->speed)));
+    SetDlgItemTextW(page, OmapAppsId::Title, entry->title.c_str());
   }
 }
 
@@ -142,7 +99,7 @@ bool TitleTaken(HWND page, const std::u16string& title) {
 }
 
 void AddOrUpdate(HWND page) {
-  std::u16string title = FieldText(page, Id::Title);
+  std::u16string title = ControlText(page, OmapAppsId::Title);
   if (title.empty()) {
     ShowNotice(page, kNoTitle);
     return;
@@ -155,7 +112,7 @@ void AddOrUpdate(HWND page) {
     ShowNotice(page, kTitleSeparator);
     return;
   }
-  std::optional<DWORD> speed = SpeedOf(static_cast<int>(Send(page, Id::Speed, CB_GETCURSEL)));
+  std::optional<DWORD> speed = SpeedOf(static_cast<int>(SendToControl(page, OmapAppsId::Speed, CB_GETCURSEL)));
   if (!speed) {
     ShowNotice(page, kNoSpeed);
     return;
@@ -165,24 +122,24 @@ void AddOrUpdate(HWND page) {
     return;
   }
   std::u16string entry = FormatEntry(*speed, title);
-  if (gEditingIndex >= 0) Send(page, Id::Entries, LB_DELETESTRING, static_cast<WPARAM>(gEditingIndex));
+  if (gEditingIndex >= 0) SendToControl(page, OmapAppsId::Entries, LB_DELETESTRING, static_cast<WPARAM>(gEditingIndex));
   AddEntry(page, entry);
   gEditingIndex = -1;
 }
 
 void RemoveEntry(HWND page) {
-  int selected = static_cast<int>(Send(page, Id::Entries, LB_GETCURSEL));
+  int selected = static_cast<int>(SendToControl(page, OmapAppsId::Entries, LB_GETCURSEL));
   if (selected < 0)
     ShowNotice(page, kNothingSelected);
   else
-    Send(page, Id::Entries, LB_DELETESTRING, static_cast<WPARAM>(selected));
+    SendToControl(page, OmapAppsId::Entries, LB_DELETESTRING, static_cast<WPARAM>(selected));
   gEditingIndex = -1;
 }
 
 void StartNewEntry(HWND page) {
-  Send(page, Id::Speed, CB_SETCURSEL, static_cast<WPARAM>(-1));
-  Send(page, Id::Entries, LB_SETCURSEL, static_cast<WPARAM>(-1));
-  SetDlgItemTextW(page, Id::Title, u"");
+  SelectComboEntry(page, OmapAppsId::Speed, -1);
+  SendToControl(page, OmapAppsId::Entries, LB_SETCURSEL, static_cast<WPARAM>(-1));
+  SetDlgItemTextW(page, OmapAppsId::Title, u"");
   gEditingIndex = -1;
 }
 
@@ -239,9 +196,9 @@ JoinedAppSettings JoinAppSettings(const std::vector<AppSpeed>& records) {
 
 int LoadOmapAppsPage(HWND page, DWORD flags2, HFONT dialogFont) {
   gEditingIndex = -1;
-  if (flags2 & Flags2Bit::AppOverclocking) Send(page, Id::Enabled, BM_SETCHECK, BST_CHECKED);
+  if (flags2 & Flags2Bit::AppOverclocking) Check(page, OmapAppsId::AppOverclocking);
   for (int i = 0; i < kSpeedCount; ++i)
-    if (LPCWSTR text = SpeedText(i)) Send(page, Id::Speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (LPCWSTR text = SpeedText(i)) AddComboEntry(page, OmapAppsId::Speed, text);
   LoadEntries(page);
   TranslatePage(page, kOmapAppsCaptions, dialogFont);
   return 1;
@@ -267,10 +224,10 @@ int SaveOmapAppsPage(HWND dialog, HWND page) {
 
 int OmapAppsPageCommand(HWND page, UINT, WPARAM wParam, LPARAM) {
   switch (LOWORD(wParam)) {
-    case Id::Entries: PickEntry(page); return 1;
-    case Id::AddButton: AddOrUpdate(page); return 1;
-    case Id::RemoveButton: RemoveEntry(page); return 1;
-    case Id::NewButton: StartNewEntry(page); return 1;
+    case OmapAppsId::Entries: PickEntry(page); return 1;
+    case OmapAppsId::AddButton: AddOrUpdate(page); return 1;
+    case OmapAppsId::RemoveButton: RemoveEntry(page); return 1;
+    case OmapAppsId::NewButton: StartNewEntry(page); return 1;
     default: return 0;
   }
 }

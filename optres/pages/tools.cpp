@@ -3,42 +3,37 @@
 // settings to a backup file and importing one.
 #include "pages/tools.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backup/backup_file.h"
+#include "options/file_browser.h"
 #include "options/host_interface.h"
 #include "options/language_text.h"
 #include "options/message_boxes.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "options/visibility_rules.h"
 #include "pages/page_texts.h"
 #include "resources/caption_tables.h"
-#include "vt/shell.h"
+#include "resources/tools_controls.h"
 
 namespace {
-
-constexpr int kBackLightList = 1067;
 
 // Entry n of the back-light list stands for BackLight = n: 30 seconds, then
 // whole minutes.
 constexpr int kBackLightValues[] = {30, 1, 2, 3, 4, 5};
 constexpr int kBackLightEntries = static_cast<int>(std::size(kBackLightValues));
 
-bool Checked(HWND page, int control) { return SendDlgItemMessageW(page, control, BM_GETCHECK, 0, 0) != 0; }
-void Check(HWND page, int control) { SendDlgItemMessageW(page, control, BM_SETCHECK, BST_CHECKED, 0); }
-void Show(HWND page, int control) { ShowWindow(GetDlgItem(page, control), SW_SHOW); }
-
 void FillBackLightList(HWND page) {
-  SendDlgItemMessageW(page, kBackLightList, CB_RESETCONTENT, 0, 0);
+  SendToControl(page, ToolsId::BackLightList, CB_RESETCONTENT);
   for (int value : kBackLightValues) {
     std::array<WCHAR, 16> text{};
     StringCchPrintfW(text.data(), text.size(), value >= 30 ? u"%d sec." : u"%d min.", value);
-    SendDlgItemMessageW(page, kBackLightList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.data()));
+    AddComboEntry(page, ToolsId::BackLightList, text.data());
   }
 }
 
@@ -52,7 +47,7 @@ std::optional<std::u16string> PathField(HWND page, int control) {
 }
 
 void SaveThemePath(HWND page) {
-  std::optional<std::u16string> path = PathField(page, 1003);
+  std::optional<std::u16string> path = PathField(page, ToolsId::ThemeFile);
   if (!path) return;
   if (path->empty()) {
     DeleteSetting(SettingName::ThemeFile);
@@ -75,45 +70,45 @@ int LoadToolsPage(HWND page) {
   FillBackLightList(page);
   const DWORD flags = gDialog.flags;
   const DWORD flags2 = gDialog.flags2;
-  if (flags & FlagsBit::DeviceLockOnWakeUp) CheckAndApplyRule(page, 1002);
-  if (flags & FlagsBit::BackLightFix) Check(page, 1075);
+  if (flags & FlagsBit::DeviceLockOnWakeUp) CheckAndApplyRule(page, ToolsId::DeviceLockOnWakeUp);
+  if (flags & FlagsBit::BackLightFix) Check(page, ToolsId::BackLightFix);
   DWORD backLight = 0;
   // Selected by position: a prefix search for "3" would find "30 sec." first.
   if (ReadSettingDword(SettingName::BackLight, backLight) && backLight < static_cast<DWORD>(kBackLightEntries))
-    SendDlgItemMessageW(page, kBackLightList, CB_SETCURSEL, backLight, 0);
+    SelectComboEntry(page, ToolsId::BackLightList, static_cast<int>(backLight));
 
-  if (flags2 & Flags2Bit::LockIfDisplayOff) Check(page, 1004);
-  if (flags & FlagsBit::TodayOnWakeUp) Check(page, 1072);
-  if (flags2 & Flags2Bit::ScreenSaver) Check(page, 1073);
-  Show(page, 1074);
-  if (flags2 & Flags2Bit::NoWifiProxy) Check(page, 1074);
+  if (flags2 & Flags2Bit::LockIfDisplayOff) Check(page, ToolsId::LockIfDisplayOff);
+  if (flags & FlagsBit::TodayOnWakeUp) Check(page, ToolsId::TodayOnWakeUp);
+  if (flags2 & Flags2Bit::ScreenSaver) Check(page, ToolsId::ScreenSaver);
+  Show(page, ToolsId::NoWifiProxy);
+  if (flags2 & Flags2Bit::NoWifiProxy) Check(page, ToolsId::NoWifiProxy);
 
-  for (int control : {1086, 1006, 1005, 1007}) Show(page, control);
+  Show(page, {ToolsId::BackupFileLabel, ToolsId::BackupFile, ToolsId::SaveBackup, ToolsId::ImportBackup}, true);
   std::u16string path;
-  if (ReadSettingString(SettingName::ExportFile, path)) SetDlgItemTextW(page, 1006, path.c_str());
+  if (ReadSettingString(SettingName::ExportFile, path)) SetDlgItemTextW(page, ToolsId::BackupFile, path.c_str());
   gDialog.themeChanged = 0;
 
-  for (int control : {1085, 1003, 1001}) Show(page, control);
+  Show(page, {ToolsId::ThemeFileLabel, ToolsId::ThemeFile, ToolsId::BrowseTheme}, true);
   if (!ReadSettingString(SettingName::ThemeFile, path)) path = kDefaultThemeFile;
-  SetDlgItemTextW(page, 1003, path.c_str());
+  SetDlgItemTextW(page, ToolsId::ThemeFile, path.c_str());
 
   TranslatePage(page, kToolsCaptions, gDialog.dialogFont);
   return 1;
 }
 
 int SaveToolsPage(HWND page, DWORD* flags, DWORD* flags2) {
-  if (Checked(page, 1002)) *flags |= FlagsBit::DeviceLockOnWakeUp;
-  if (Checked(page, 1075)) *flags |= FlagsBit::BackLightFix;
+  if (IsCheckedOrIndeterminate(page, ToolsId::DeviceLockOnWakeUp)) *flags |= FlagsBit::DeviceLockOnWakeUp;
+  if (IsCheckedOrIndeterminate(page, ToolsId::BackLightFix)) *flags |= FlagsBit::BackLightFix;
 
-  LRESULT entry = SendDlgItemMessageW(page, kBackLightList, CB_GETCURSEL, 0, 0);
+  LRESULT entry = SendToControl(page, ToolsId::BackLightList, CB_GETCURSEL);
   if (entry >= 0 && entry < kBackLightEntries) WriteSettingDword(SettingName::BackLight, static_cast<DWORD>(entry));
 
-  if (Checked(page, 1004)) *flags2 |= Flags2Bit::LockIfDisplayOff;
-  if (Checked(page, 1072)) *flags |= FlagsBit::TodayOnWakeUp;
-  if (Checked(page, 1073)) *flags2 |= Flags2Bit::ScreenSaver;
-  if (Checked(page, 1074)) *flags2 |= Flags2Bit::NoWifiProxy;
+  if (IsCheckedOrIndeterminate(page, ToolsId::LockIfDisplayOff)) *flags2 |= Flags2Bit::LockIfDisplayOff;
+  if (IsCheckedOrIndeterminate(page, ToolsId::TodayOnWakeUp)) *flags |= FlagsBit::TodayOnWakeUp;
+  if (IsCheckedOrIndeterminate(page, ToolsId::ScreenSaver)) *flags2 |= Flags2Bit::ScreenSaver;
+  if (IsCheckedOrIndeterminate(page, ToolsId::NoWifiProxy)) *flags2 |= Flags2Bit::NoWifiProxy;
 
-  std::optional<std::u16string> exportPath = PathField(page, 1006);
+  std::optional<std::u16string> exportPath = PathField(page, ToolsId::BackupFile);
   if (exportPath && !exportPath->empty()) WriteSettingString(SettingName::ExportFile, exportPath->c_str());
 
   SaveThemePath(page);
@@ -125,12 +120,6 @@ int SaveToolsPage(HWND page, DWORD* flags, DWORD* flags2) {
 // to a backup file and importing one. Nothing here writes the page's fields
 // to the registry; SaveToolsPage does that when the dialog closes.
 namespace {
-
-constexpr int kBrowseTheme = 1001;
-constexpr int kThemeField = 1003;
-constexpr int kSaveBackup = 1005;
-constexpr int kBackupField = 1006;
-constexpr int kImportBackup = 1007;
 
 constexpr LPCWSTR kThemeFolder = u"\\Windows\\Vantalo";
 
@@ -148,13 +137,6 @@ constexpr const DialogText& kImported = TextOf(55006);
 constexpr const DialogText& kImportFailed = TextOf(55007);
 constexpr const DialogText& kThemeTitle = TextOf(55010);
 
-std::u16string FieldText(HWND page, int control) {
-  HWND field = GetDlgItem(page, control);
-  std::vector<WCHAR> text(static_cast<size_t>(std::max(GetWindowTextLengthW(field), 0)) + 1);
-  GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
-  return std::u16string(text.data());
-}
-
 // The message with the path in place of its %s, however long the path is.
 // LanguageFormat admits a translation only with the built-in's single %s, so
 // the result is never longer than format and path together.
@@ -167,30 +149,11 @@ std::u16string WithPath(const DialogText& text, const std::u16string& path) {
 
 int Notice(HWND page, const std::u16string& text) { return ShowMessageBox(page, text.c_str(), kNoticeStyle); }
 
-// The shell's browser as this page opens it; the popup-open flag keeps the
-// dialog from closing while the browser has taken activation.
-bool Browse(HWND page, LPCWSTR initialDir, LPCWSTR title, LPWSTR file, DWORD fileChars) {
-  OPENFILENAMEEX ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = page;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = fileChars;
-  ofn.lpstrInitialDir = initialDir;
-  ofn.lpstrTitle = title;
-  ofn.Flags = OFN_SHOW_ALL;
-  ofn.ExFlags = OFN_EXFLAG_DETAILSVIEW;
-  int wasOpen = gDialog.popupOpen;
-  gDialog.popupOpen = 1;
-  BOOL picked = GetOpenFileNameEx(&ofn);
-  gDialog.popupOpen = wasOpen;
-  return picked != FALSE;
-}
-
 int BrowseThemeFile(HWND page) {
   gDialog.themeChanged = 1;
   // The folder of the current theme file; a path whose only backslash leads
   // it is taken as it stands.
-  std::u16string folder = FieldText(page, kThemeField);
+  std::u16string folder = ControlText(page, ToolsId::ThemeFile);
   if (folder.empty()) {
     folder = kThemeFolder;
   } else {
@@ -198,9 +161,8 @@ int BrowseThemeFile(HWND page) {
     if (slash != std::u16string::npos && slash != 0) folder.resize(slash);
   }
   std::array<WCHAR, MAX_PATH> file{};
-  if (Browse(page, folder.c_str(), LanguageText(kThemeTitle), file.data(),
-             static_cast<DWORD>(file.size())))
-    SetDlgItemTextW(page, kThemeField, file.data());
+  if (BrowseForFile(page, folder.c_str(), LanguageText(kThemeTitle), file.data(), static_cast<DWORD>(file.size())))
+    SetDlgItemTextW(page, ToolsId::ThemeFile, file.data());
   return 1;
 }
 
@@ -220,7 +182,7 @@ std::u16string CompleteBackupPath(std::u16string path) {
 }
 
 int BackupCommand(HWND page, bool save) {
-  std::u16string path = FieldText(page, kBackupField);
+  std::u16string path = ControlText(page, ToolsId::BackupFile);
   bool asked = false;
   if (path.empty()) {
     asked = true;
@@ -228,9 +190,8 @@ int BackupCommand(HWND page, bool save) {
     // The browser starts in the root and, cancelled, leaves the root as the path.
     std::array<WCHAR, kPathChars> chosen{u'\\'};
     const DialogText& title = save ? kSaveTitle : kImportTitle;
-    if (Browse(page, chosen.data(), LanguageText(title), chosen.data(),
-               static_cast<DWORD>(chosen.size())))
-      SetDlgItemTextW(page, kBackupField, chosen.data());
+    if (BrowseForFile(page, chosen.data(), LanguageText(title), chosen.data(), static_cast<DWORD>(chosen.size())))
+      SetDlgItemTextW(page, ToolsId::BackupFile, chosen.data());
     path = chosen.data();
   }
   path = CompleteBackupPath(std::move(path));
@@ -257,9 +218,9 @@ int BackupCommand(HWND page, bool save) {
 
 int ToolsPageCommand(HWND page, UINT, WPARAM wParam, LPARAM) {
   switch (LOWORD(wParam)) {
-    case kBrowseTheme: return BrowseThemeFile(page);
-    case kSaveBackup: return BackupCommand(page, true);
-    case kImportBackup: return BackupCommand(page, false);
+    case ToolsId::BrowseTheme: return BrowseThemeFile(page);
+    case ToolsId::SaveBackup: return BackupCommand(page, true);
+    case ToolsId::ImportBackup: return BackupCommand(page, false);
     default: return 0;
   }
 }

@@ -10,36 +10,29 @@
 #include <string_view>
 #include <vector>
 
+#include "options/file_browser.h"
 #include "options/host_interface.h"
 #include "options/language_text.h"
 #include "options/message_boxes.h"
+#include "options/page_controls.h"
 #include "options/settings_schema.h"
 #include "options/settings_store.h"
 #include "pages/page_texts.h"
 #include "pages/tray_list.h"
+#include "resources/tray_launch_controls.h"
 #include "theme/display_scale.h"
 #include "vt/shell.h"
 #include "vt/windows.h"
 
 namespace {
 
-// Controls of template 2106.
-constexpr int kActiveBox = 1091;
-constexpr int kPathEdit = 1087;
-constexpr int kBrowseButton = 1095;
-constexpr int kAddButton = 1088;
-constexpr int kDeleteButton = 1094;
-constexpr int kUpButton = 1090;
-constexpr int kDownButton = 1089;
-constexpr int kEntryList = 1093;
-
 // Every command acts on at most this many of the selected entries.
 constexpr int kMaxSelected = 20;
 
-HWND EntryList(HWND page) { return GetDlgItem(page, kEntryList); }
+HWND EntryList(HWND page) { return GetDlgItem(page, TrayLaunchId::Entries); }
 
 LRESULT ListMessage(HWND page, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return SendDlgItemMessageW(page, kEntryList, message, wParam, lParam);
+  return SendToControl(page, TrayLaunchId::Entries, message, wParam, lParam);
 }
 
 std::vector<int> SelectedEntries(HWND page) {
@@ -50,13 +43,7 @@ std::vector<int> SelectedEntries(HWND page) {
 }
 
 std::optional<std::u16string> ReadEntry(HWND page, int index) {
-  LRESULT length = ListMessage(page, LB_GETTEXTLEN, index);
-  if (length < 0) return std::nullopt;
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  LRESULT got = ListMessage(page, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-  if (got < 0) return std::nullopt;
-  text.resize(static_cast<size_t>(std::min(got, length)));
-  return text;
+  return ListEntryText(page, TrayLaunchId::Entries, index);
 }
 
 bool InsertEntry(HWND page, int index, const std::u16string& text) {
@@ -64,13 +51,7 @@ bool InsertEntry(HWND page, int index, const std::u16string& text) {
 }
 
 void DeselectAll(HWND page) { ListMessage(page, LB_SETSEL, FALSE, -1); }
-void Select(HWND page, int index) { ListMessage(page, LB_SETSEL, TRUE, index); }
-
-std::u16string ControlText(HWND page, int id, int maxChars) {
-  std::vector<WCHAR> buffer(static_cast<size_t>(maxChars) + 1, 0);
-  GetDlgItemTextW(page, id, buffer.data(), maxChars + 1);
-  return buffer.data();
-}
+void SelectEntry(HWND page, int index) { ListMessage(page, LB_SETSEL, TRUE, index); }
 
 // The last-picked entry lives with the page (DWL_USER holds its position
 // plus one, so that a new page starts with none).
@@ -89,37 +70,37 @@ void OnListNotice(HWND page, WORD code) {
   if (selected[0] == LastPicked(page) && code != LBN_KILLFOCUS) {
     DeselectAll(page);
     SetLastPicked(page, -1);
-    SetDlgItemTextW(page, kPathEdit, u"");
+    SetDlgItemTextW(page, TrayLaunchId::Path, u"");
     return;
   }
   SetLastPicked(page, selected[0]);
   std::optional<std::u16string> text = ReadEntry(page, selected[0]);
   if (!text || text->size() < 7) return;
-  CheckDlgButton(page, kActiveBox, EntryIsActive(*text) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, TrayLaunchId::Active, EntryIsActive(*text) ? BST_CHECKED : BST_UNCHECKED);
   std::u16string target(EntryTarget(*text));
-  SetDlgItemTextW(page, kPathEdit, target.c_str());
+  SetDlgItemTextW(page, TrayLaunchId::Path, target.c_str());
   if (!BuiltInNumber(target, true)) DrawProgramIcon(page, target.c_str());
 }
 
 void OnActiveBox(HWND page) {
   std::vector<int> selected = SelectedEntries(page);
   if (selected.size() != 1) return;
-  std::u16string path = ControlText(page, kPathEdit, kMaxEntryChars);
+  std::u16string path = ControlText(page, TrayLaunchId::Path, kMaxEntryChars);
   if (path.empty()) return;
   std::optional<std::u16string> text = ReadEntry(page, selected[0]);
   if (!text || _wcsicmp(std::u16string(EntryTarget(*text)).c_str(), path.c_str()) != 0) return;
-  std::u16string rebuilt = MakeEntry(IsDlgButtonChecked(page, kActiveBox) == BST_CHECKED, path);
+  std::u16string rebuilt = MakeEntry(IsChecked(page, TrayLaunchId::Active), path);
   LRESULT top = ListMessage(page, LB_GETTOPINDEX);
   ListMessage(page, LB_DELETESTRING, selected[0]);
   InsertEntry(page, selected[0], rebuilt);
-  Select(page, selected[0]);
+  SelectEntry(page, selected[0]);
   if (top >= 0) ListMessage(page, LB_SETTOPINDEX, top);
 }
 
 void OnAdd(HWND page) {
   // One character more than an entry's path can hold, so that a longer path
   // is seen as such and refused rather than cut into another path.
-  std::u16string path = ControlText(page, kPathEdit, kMaxPathChars + 1);
+  std::u16string path = ControlText(page, TrayLaunchId::Path, kMaxPathChars + 1);
   if (path.empty()) {
     ShowNotice(page, TextOf(60150, 1));
     return;
@@ -150,7 +131,7 @@ void OnAdd(HWND page) {
         AskQuestion(page, TextOf(58003), MB_YESNO) == IDYES)
       replace = selected[0];
   }
-  std::u16string entry = MakeEntry(IsDlgButtonChecked(page, kActiveBox) == BST_CHECKED, path);
+  std::u16string entry = MakeEntry(IsChecked(page, TrayLaunchId::Active), path);
   LRESULT added;
   if (replace >= 0) {
     ListMessage(page, LB_DELETESTRING, replace);
@@ -160,7 +141,7 @@ void OnAdd(HWND page) {
   }
   DeselectAll(page);
   if (added < 0) return;
-  Select(page, static_cast<int>(added));
+  SelectEntry(page, static_cast<int>(added));
   ListMessage(page, LB_SETTOPINDEX, added);
 }
 
@@ -182,7 +163,7 @@ void OnDelete(HWND page) {
 bool MoveEntry(HWND page, int from, int to) {
   std::optional<std::u16string> text = ReadEntry(page, from);
   if (!text || ListMessage(page, LB_DELETESTRING, from) < 0 || !InsertEntry(page, to, *text)) return false;
-  Select(page, to);
+  SelectEntry(page, to);
   return true;
 }
 
@@ -213,22 +194,10 @@ void OnDown(HWND page) {
 
 // "...": the check box is checked whatever the browser answers.
 void BrowseForProgram(HWND page) {
-  CheckDlgButton(page, kActiveBox, BST_CHECKED);
+  Check(page, TrayLaunchId::Active);
   std::array<WCHAR, MAX_PATH> chosen{};
-  OPENFILENAMEEX ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = page;
-  ofn.lpstrFile = chosen.data();
-  ofn.nMaxFile = static_cast<DWORD>(chosen.size());
-  ofn.lpstrInitialDir = u"\\";
-  ofn.lpstrTitle = LanguageText(TextOf(55020));
-  ofn.Flags = OFN_SHOW_ALL;
-  ofn.ExFlags = OFN_EXFLAG_DETAILSVIEW;
-  int wasOpen = gDialog.popupOpen;
-  gDialog.popupOpen = 1;
-  BOOL picked = GetOpenFileNameEx(&ofn);
-  gDialog.popupOpen = wasOpen;
-  if (picked) SetDlgItemTextW(page, kPathEdit, chosen.data());
+  if (BrowseForFile(page, u"\\", LanguageText(TextOf(55020)), chosen.data(), static_cast<DWORD>(chosen.size())))
+    SetDlgItemTextW(page, TrayLaunchId::Path, chosen.data());
   DeselectAll(page);
 }
 
@@ -273,13 +242,13 @@ int SaveTrayList(HWND dialog, HWND page) {
 
 int TrayPageCommand(HWND page, UINT, WPARAM wParam, LPARAM) {
   switch (LOWORD(wParam)) {
-    case kEntryList: OnListNotice(page, HIWORD(wParam)); return 1;
-    case kActiveBox: OnActiveBox(page); return 1;
-    case kBrowseButton: BrowseForProgram(page); return 1;
-    case kAddButton: OnAdd(page); return 1;
-    case kDeleteButton: OnDelete(page); return 1;
-    case kUpButton: OnUp(page); return 1;
-    case kDownButton: OnDown(page); return 1;
+    case TrayLaunchId::Entries: OnListNotice(page, HIWORD(wParam)); return 1;
+    case TrayLaunchId::Active: OnActiveBox(page); return 1;
+    case TrayLaunchId::BrowseButton: BrowseForProgram(page); return 1;
+    case TrayLaunchId::AddButton: OnAdd(page); return 1;
+    case TrayLaunchId::DeleteButton: OnDelete(page); return 1;
+    case TrayLaunchId::UpButton: OnUp(page); return 1;
+    case TrayLaunchId::DownButton: OnDown(page); return 1;
     default: return 0;
   }
 }
@@ -310,14 +279,14 @@ int DrawProgramIcon(HWND page, LPCWSTR path) {
 // The frame's share of the "TrayLaunch" page: the tray check box, which is a
 // bit of Flags, and the page's captions.
 int LoadTrayLaunchPage(HWND page, DWORD flags, HFONT dialogFont) {
-  if (flags & FlagsBit::TrayIcons) SendDlgItemMessageW(page, 1092, BM_SETCHECK, BST_CHECKED, 0);
+  if (flags & FlagsBit::TrayIcons) Check(page, TrayLaunchId::TrayIcons);
   LoadTrayList(page);
   TranslatePage(page, kTrayLaunchCaptions, dialogFont);
   return 1;
 }
 
 int SaveTrayLaunchPage(HWND dialog, HWND page, DWORD* flags) {
-  if (SendDlgItemMessageW(page, 1092, BM_GETCHECK, 0, 0))
+  if (IsCheckedOrIndeterminate(page, TrayLaunchId::TrayIcons))
     *flags |= FlagsBit::TrayIcons;
   else
     *flags &= ~FlagsBit::TrayIcons;

@@ -2,26 +2,8 @@
 
 #include <iterator>
 
+#include "pages/leading_number.h"
 #include "vt/text.h"
-
-namespace {
-
-// The decimal value of a field as the C runtime's wide atoi reads it: leading
-// blanks, a sign, then digits up to the first other character. Only whether
-// it is 0, or which small number it is, matters here, so a value too large
-// for an int saturates instead of overflowing.
-long long DecimalValue(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-    if (value < 1'000'000'000'000LL) value = value * 10 + (text[i] - u'0');
-  return negative ? -value : value;
-}
-
-}  // namespace
 
 std::u16string MakeEntry(bool active, std::u16string_view target) {
   std::u16string entry = active ? u"[x] " : u"[_] ";
@@ -63,10 +45,10 @@ std::vector<std::u16string> DecodeTrayList(std::u16string_view stored) {
     targetField = !targetField;
     if (field.empty()) continue;
     if (!isTarget) {
-      active = DecimalValue(field) != 0;
+      active = LeadingNumber(field) != 0;
     } else if (field.front() == u'#') {
-      long long number = DecimalValue(field.substr(1));
-      if (number >= 1 && number <= static_cast<long long>(std::size(kBuiltInLaunchers)))
+      int number = LeadingNumber(field.substr(1));
+      if (number >= 1 && number <= static_cast<int>(std::size(kBuiltInLaunchers)))
         entries.push_back(MakeEntry(active, kBuiltInLaunchers[number - 1].name));
     } else if (field.size() <= kMaxPathChars) {
       entries.push_back(MakeEntry(active, field));

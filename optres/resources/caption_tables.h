@@ -4,6 +4,12 @@
 #include <iterator>
 #include <span>
 
+#include "resources/call_times_controls.h"
+#include "resources/general_controls.h"
+#include "resources/omap_controls.h"
+#include "resources/omap_apps_controls.h"
+#include "resources/tools_controls.h"
+#include "resources/tray_launch_controls.h"
 #include "vt/base.h"
 
 struct CaptionPair {
@@ -12,38 +18,93 @@ struct CaptionPair {
 };
 
 inline constexpr CaptionPair kGeneralCaptions[] = {
-    // control  string id
-    {1001, 30110}, {1505, 30120}, {1004, 30130}, {504, 30140},  {1017, 30141}, {507, 30150}, {1516, 30160},
-    {508, 30170},  {509, 30200},  {510, 30210},  {511, 30220},  {1044, 30180}, {1046, 30190},
+    // {control, string id}, in the order applied
+    {GeneralId::ShowPlugin, 30110},
+    {GeneralId::CpuSpeed, 30120},
+    {GeneralId::BoldFont, 30130},
+    {GeneralId::MobileOperator, 30140},
+    {GeneralId::Broadcast, 30141},
+    {GeneralId::CenterText, 30150},
+    {GeneralId::MoreIndicators, 30160},
+    {GeneralId::SmallFont, 30170},
+    {GeneralId::PowerDrain, 30200},
+    {GeneralId::Temperature, 30210},
+    {GeneralId::Wifi, 30220},
+    {GeneralId::RefreshSecondsLabel, 30180},
+    {GeneralId::CpuRefreshLabel, 30190},
 };
 static_assert(std::size(kGeneralCaptions) == 13);
 
 inline constexpr CaptionPair kToolsCaptions[] = {
-    {1002, 30310}, {1075, 30330}, {1004, 30315}, {1073, 30325}, {1074, 30350},
-    {1086, 30360}, {1005, 30361}, {1007, 30362}, {1085, 30370}, {1072, 30340},
+    {ToolsId::DeviceLockOnWakeUp, 30310},
+    {ToolsId::BackLightFix, 30330},
+    {ToolsId::LockIfDisplayOff, 30315},
+    {ToolsId::ScreenSaver, 30325},
+    {ToolsId::NoWifiProxy, 30350},
+    {ToolsId::BackupFileLabel, 30360},
+    {ToolsId::SaveBackup, 30361},
+    {ToolsId::ImportBackup, 30362},
+    {ToolsId::ThemeFileLabel, 30370},
+    {ToolsId::TodayOnWakeUp, 30340},
 };
 static_assert(std::size(kToolsCaptions) == 10);
 
 inline constexpr CaptionPair kOmapCaptions[] = {
-    {1024, 30410}, {1011, 30420}, {1012, 30430}, {1013, 30440}, {1015, 30450}, {1022, 30570},
-    {1023, 30580}, {1068, 30460}, {1115, 30490}, {1116, 30500}, {1111, 30470}, {1069, 30480},
-    {1114, 30510}, {1508, 30520}, {1513, 30530}, {1512, 30540}, {1030, 30550}, {1029, 30560},
+    {OmapId::OriginalSpeedLabel, 30410},
+    {OmapId::SetSpeedCheck, 30420},
+    {OmapId::SetOnWakeUp, 30430},
+    {OmapId::SetOnSoftReset, 30440},
+    {OmapId::RememberLastSpeed, 30450},
+    {OmapId::GetButton, 30570},
+    {OmapId::SetButton, 30580},
+    {OmapId::CpuScaler, 30460},
+    {OmapId::AttackLabel, 30490},
+    {OmapId::DecayLabel, 30500},
+    {OmapId::MinimumSpeedLabel, 30470},
+    {OmapId::Boost, 30480},
+    {OmapId::StepWidthLabel, 30510},
+    {OmapId::ThresholdLabel, 30520},
+    {OmapId::LowerThresholdLabel, 30530},
+    {OmapId::UpperThresholdLabel, 30540},
+    {OmapId::Extended, 30550},
+    {OmapId::DefaultValues, 30560},
 };
 static_assert(std::size(kOmapCaptions) == 18);
 
 inline constexpr CaptionPair kOmapAppsCaptions[] = {
-    {1006, 31010}, {1080, 31020}, {1081, 31030}, {1084, 31040}, {1082, 31050}, {1083, 31060},
+    {OmapAppsId::AppOverclocking, 31010},
+    {OmapAppsId::TitleLabel, 31020},
+    {OmapAppsId::SpeedLabel, 31030},
+    {OmapAppsId::NewButton, 31040},
+    {OmapAppsId::AddButton, 31050},
+    {OmapAppsId::RemoveButton, 31060},
 };
 static_assert(std::size(kOmapAppsCaptions) == 6);
 
 inline constexpr CaptionPair kCallTimesCaptions[] = {
-    {1005, 30610}, {1009, 30620}, {1007, 30630}, {1008, 30640}, {1006, 30650}, {1045, 30660},
-    {3001, 30720}, {1047, 30670}, {1058, 30680}, {1056, 30690}, {1055, 30700}, {1057, 30710},
+    {CallTimesId::Outgoing, 30610},
+    {CallTimesId::LogSelected, 30620},
+    {CallTimesId::Sms, 30630},
+    {CallTimesId::Incoming, 30640},
+    {CallTimesId::ResetCounter, 30650},
+    {CallTimesId::HourLabel, 30660},
+    {CallTimesId::RoundCounter, 30720},
+    {CallTimesId::DayLabel, 30670},
+    {CallTimesId::ResetButton, 30680},
+    {CallTimesId::AddButton, 30690},
+    {CallTimesId::DeleteButton, 30700},
+    {CallTimesId::NumbersLabel, 30710},
 };
 static_assert(std::size(kCallTimesCaptions) == 12);
 
 inline constexpr CaptionPair kTrayLaunchCaptions[] = {
-    {1092, 31209}, {1088, 31213}, {1089, 31215}, {1090, 31214}, {1094, 31212}, {1091, 31210}, {1095, 31211},
+    {TrayLaunchId::TrayIcons, 31209},
+    {TrayLaunchId::AddButton, 31213},
+    {TrayLaunchId::DownButton, 31215},
+    {TrayLaunchId::UpButton, 31214},
+    {TrayLaunchId::DeleteButton, 31212},
+    {TrayLaunchId::Active, 31210},
+    {TrayLaunchId::BrowseButton, 31211},
 };
 static_assert(std::size(kTrayLaunchCaptions) == 7);
 

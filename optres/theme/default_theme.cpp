@@ -103,7 +103,7 @@ void WriteLabel(ThemeItem& item, const DefaultItem& entry) {
 
 void FillItem(ThemeItem& item, const DefaultItem& entry) {
   int32_t width = 0, height = 0;
-  const ThemeResources& slots = RegisteredThemeResources;
+  const ThemeResources& slots = gThemeResources;
   switch (entry.rule) {
     case IconRule::None:
       WriteIdentity(item, entry);

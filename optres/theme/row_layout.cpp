@@ -4,6 +4,7 @@
 
 #include "theme/display_scale.h"
 #include "theme/theme_state.h"
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 namespace {

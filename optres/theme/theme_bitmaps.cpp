@@ -70,7 +70,7 @@ struct BitmapCacheState {
 };
 
 // The innermost live ThemeBitmapCache; none at start.
-BitmapCacheState* ActiveBitmapCache = nullptr;
+BitmapCacheState* gActiveBitmapCache = nullptr;
 
 // A new bitmap with the cached one's size, format and pixels (sharing them
 // until either is drawn on); null when it cannot be made.
@@ -115,7 +115,7 @@ const CachedBitmap& FindOrLoad(BitmapCacheState& cache, const WCHAR* fileName, i
 
 // As LoadFromThemeFolder, through the live cache when there is one.
 bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
-  BitmapCacheState* cache = ActiveBitmapCache;
+  BitmapCacheState* cache = gActiveBitmapCache;
   if (!cache) return LoadFromThemeFolder(fileName, isVga, out);
   try {
     const CachedBitmap& entry = FindOrLoad(*cache, fileName, isVga);
@@ -133,15 +133,15 @@ bool LoadForSlot(const WCHAR* fileName, int32_t isVga, CachedBitmap& out) {
 ThemeBitmapCache::ThemeBitmapCache() {
   auto* state = new (std::nothrow) BitmapCacheState;
   if (!state) return;  // no memory: every load reads its file
-  state->outer = ActiveBitmapCache;
-  ActiveBitmapCache = state;
+  state->outer = gActiveBitmapCache;
+  gActiveBitmapCache = state;
   active = true;
 }
 
 ThemeBitmapCache::~ThemeBitmapCache() {
   if (!active) return;
-  BitmapCacheState* state = ActiveBitmapCache;
-  ActiveBitmapCache = state->outer;
+  BitmapCacheState* state = gActiveBitmapCache;
+  gActiveBitmapCache = state->outer;
   for (auto& byFile : state->byFile)
     for (auto& [name, entry] : byFile)
       if (entry.fitted) DeleteObject(entry.fitted);

@@ -5,11 +5,11 @@ WCHAR ThemeImageSource[kThemeImageSourceChars] = {};
 int32_t ThemeIsVga = 0;
 int32_t IconColumnWidth = kIconColumnWidth;
 int32_t LayoutBlockSize = 0;
-ThemeResources RegisteredThemeResources = {nullptr, nullptr, nullptr};
+ThemeResources gThemeResources = {nullptr, nullptr, nullptr};
 
 int32_t SetThemeResources(HBITMAP* acIconSlot, HBITMAP* batteryIconSlot, HBITMAP* homeIconSlot) {
   if (!acIconSlot || !batteryIconSlot || !homeIconSlot) return 0;
-  RegisteredThemeResources = {acIconSlot, batteryIconSlot, homeIconSlot};
+  gThemeResources = {acIconSlot, batteryIconSlot, homeIconSlot};
   return 1;
 }
 
@@ -26,5 +26,5 @@ void ResetThemeState() {
   ThemeIsVga = 0;
   IconColumnWidth = kIconColumnWidth;
   LayoutBlockSize = 0;
-  RegisteredThemeResources = {nullptr, nullptr, nullptr};
+  gThemeResources = {nullptr, nullptr, nullptr};
 }

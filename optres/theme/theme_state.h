@@ -5,10 +5,6 @@
 
 #include "vt/windows.h"
 
-// The Today item key (HKEY_LOCAL_MACHINE), home of ThemeFile, the RowView
-// values and the options dialog's settings.
-inline constexpr const WCHAR* kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo";
-
 inline constexpr size_t kThemeFolderChars = 1024;       // at most 1023 characters
 inline constexpr size_t kThemeImageSourceChars = 512;   // at most 511 characters
 inline constexpr int32_t kIconColumnWidth = 28;
@@ -31,7 +27,7 @@ struct ThemeResources {
   HBITMAP* batteryIconSlot;
   HBITMAP* homeIconSlot;
 };
-extern ThemeResources RegisteredThemeResources;
+extern ThemeResources gThemeResources;
 
 // Export 261: stores the three slots when none is null (result 1); otherwise
 // keeps the earlier registration (result 0).

@@ -14,6 +14,7 @@
 #include "theme/theme_keywords.h"
 #include "theme/theme_state.h"
 #include "theme/theme_xml_check.h"
+#include "vantalo/today_item.h"
 #include "vt/windows.h"
 
 namespace {
@@ -112,10 +113,10 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
   }
 
   HBITMAP* target = &item.bitmap;
-  if (itemClass == ClassBatteryAcIcons && RegisteredThemeResources.acIconSlot)
-    target = RegisteredThemeResources.acIconSlot;
-  else if (itemClass == ClassMobileOperatorHomezone && RegisteredThemeResources.homeIconSlot)
-    target = RegisteredThemeResources.homeIconSlot;
+  if (itemClass == ClassBatteryAcIcons && gThemeResources.acIconSlot)
+    target = gThemeResources.acIconSlot;
+  else if (itemClass == ClassMobileOperatorHomezone && gThemeResources.homeIconSlot)
+    target = gThemeResources.homeIconSlot;
 
   const std::u16string fileName = source ? Widen(source) : std::u16string(defaults.imageFile);
   int32_t width = 0, height = 0;
@@ -144,12 +145,12 @@ bool ParseItemImage(pugi::xml_node element, ThemeItem& item, ItemPlace& place, i
     success = true;
   }
 
-  if (itemClass == ClassBatteryAcIcons && RegisteredThemeResources.batteryIconSlot) {
+  if (itemClass == ClassBatteryAcIcons && gThemeResources.batteryIconSlot) {
     const std::u16string batteryFile =
         batterySource ? Widen(batterySource) : std::u16string(kClassDefaults[ClassBatteryIcon].imageFile);
     int32_t ignoredWidth = 0, ignoredHeight = 0;
     if (!batteryFile.empty())
-      LoadThemeFolderBitmap(RegisteredThemeResources.batteryIconSlot, batteryFile.c_str(), batteryIsVga,
+      LoadThemeFolderBitmap(gThemeResources.batteryIconSlot, batteryFile.c_str(), batteryIsVga,
                             &ignoredWidth, &ignoredHeight);
   }
   return success;

@@ -31,13 +31,14 @@ struct QueueCore {
   bool Full() const { return maxMessages != 0 && messages.size() >= maxMessages; }
 };
 
-std::atomic<int> openEnds{0};
+// Message queue ends open in this process; 0 at first.
+std::atomic<int> gOpenEnds{0};
 
 struct QueueEnd : Object {
   QueueEnd(std::shared_ptr<QueueCore> c, bool read) : Object(ObjectKind::MessageQueue), core(std::move(c)), reads(read) {
-    ++openEnds;
+    ++gOpenEnds;
   }
-  ~QueueEnd() override { --openEnds; }
+  ~QueueEnd() override { --gOpenEnds; }
 
   bool Waitable() const override { return true; }
   // The reading end is signalled while a message waits, the writing end while
@@ -181,7 +182,7 @@ bool WaitForPowerReaders(std::chrono::milliseconds limit) {
 }
 
 bool WaitForQueuesClosed(std::chrono::milliseconds limit) {
-  return PollFor(limit, [] { return openEnds.load() == 0; });
+  return PollFor(limit, [] { return gOpenEnds.load() == 0; });
 }
 
 }  // namespace vt

@@ -2,12 +2,12 @@
 #include "vt/kernel.h"
 
 namespace {
-thread_local DWORD lastError = 0;  // each thread starts with ERROR_SUCCESS
+thread_local DWORD gLastError = 0;  // each thread starts with ERROR_SUCCESS
 }
 
 extern "C" {
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() { return gLastError; }
+void SetLastError(DWORD error) { gLastError = error; }
 
 }  // extern "C"

@@ -29,13 +29,13 @@ void* Allocate(size_t bytes, bool zero) {
 }
 
 // A marker pointer: the process has one heap.
-char processHeapTag;
+char gProcessHeapTag;
 
 }  // namespace
 
 extern "C" {
 
-HANDLE GetProcessHeap() { return &processHeapTag; }
+HANDLE GetProcessHeap() { return &gProcessHeapTag; }
 
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
   if (!heap) return nullptr;

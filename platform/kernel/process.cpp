@@ -18,7 +18,8 @@ struct EndedProcess : vt::kernel::Object {
   bool TryAcquire(uint64_t) override { return true; }
 };
 
-std::atomic<DWORD> nextProcessId{0x2000};
+// The next id a started process or its thread gets; from 0x2000, in steps of 4.
+std::atomic<DWORD> gNextProcessId{0x2000};
 
 // Splits a command line into its program (quoted or up to the first blank) and the rest.
 void SplitCommandLine(std::u16string_view line, std::u16string& program, std::u16string& rest) {
@@ -78,8 +79,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   if (processInformation) {
     processInformation->hProcess = vt::kernel::Insert(std::make_shared<EndedProcess>());
     processInformation->hThread = vt::kernel::Insert(std::make_shared<EndedProcess>());
-    processInformation->dwProcessId = nextProcessId.fetch_add(4);
-    processInformation->dwThreadId = nextProcessId.fetch_add(4);
+    processInformation->dwProcessId = gNextProcessId.fetch_add(4);
+    processInformation->dwThreadId = gNextProcessId.fetch_add(4);
   }
   return TRUE;
 }

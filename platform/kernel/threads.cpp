@@ -11,8 +11,9 @@
 namespace vt::kernel {
 namespace {
 
-std::atomic<DWORD> nextThreadId{0x100};
-thread_local DWORD currentThreadId = 0;  // assigned on first use, or by CreateThread before start
+// The next id a thread gets; from 0x100, in steps of 4.
+std::atomic<DWORD> gNextThreadId{0x100};
+thread_local DWORD gCurrentThreadId = 0;  // assigned on first use, or by CreateThread before start
 
 struct Thread : Object {
   Thread() : Object(ObjectKind::Thread) {}
@@ -48,12 +49,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_
     return nullptr;
   }
   auto thread = std::make_shared<Thread>();
-  thread->id = nextThreadId.fetch_add(4);
+  thread->id = gNextThreadId.fetch_add(4);
   thread->suspended = (creationFlags & CREATE_SUSPENDED) != 0;
   HANDLE handle = Insert(thread);
   try {
     std::thread([thread, start, parameter] {
-      currentThreadId = thread->id;
+      gCurrentThreadId = thread->id;
       {
         std::unique_lock<std::mutex> lock(StateMutex());
         StateChanged().wait(lock, [&] { return !thread->suspended; });
@@ -106,8 +107,8 @@ BOOL GetExitCodeThread(HANDLE threadHandle, LPDWORD exitCode) {
 
 DWORD GetCurrentThreadId() {
   using namespace vt::kernel;
-  if (currentThreadId == 0) currentThreadId = nextThreadId.fetch_add(4);
-  return currentThreadId;
+  if (gCurrentThreadId == 0) gCurrentThreadId = gNextThreadId.fetch_add(4);
+  return gCurrentThreadId;
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }

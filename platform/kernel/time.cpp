@@ -13,8 +13,9 @@
 
 namespace {
 
-std::atomic<VtClockAdvanceHook> advanceHook{nullptr};
-std::atomic<VtSleepObserver> sleepObserver{nullptr};
+// Told of every advance of the virtual clock, and of every Sleep; none at first.
+std::atomic<VtClockAdvanceHook> gAdvanceHook{nullptr};
+std::atomic<VtSleepObserver> gSleepObserver{nullptr};
 
 // The host's offset of local time from UTC at a given local time, in ms.
 int64_t HostUtcOffsetMs(int64_t localMsSince1601) {
@@ -40,13 +41,13 @@ uint64_t RealMs() {
 
 }  // namespace
 
-void VtSetClockAdvanceHook(VtClockAdvanceHook hook) { advanceHook.store(hook); }
-void VtSetSleepObserver(VtSleepObserver observer) { sleepObserver.store(observer); }
+void VtSetClockAdvanceHook(VtClockAdvanceHook hook) { gAdvanceHook.store(hook); }
+void VtSetSleepObserver(VtSleepObserver observer) { gSleepObserver.store(observer); }
 
 void VtAdvanceDeviceClock(uint64_t milliseconds) {
   if (!vt::ClockIsVirtual()) return;
   vt::AdvanceClock(milliseconds);
-  if (VtClockAdvanceHook hook = advanceHook.load()) hook(vt::ClockMilliseconds());
+  if (VtClockAdvanceHook hook = gAdvanceHook.load()) hook(vt::ClockMilliseconds());
 }
 
 extern "C" {
@@ -72,7 +73,7 @@ DWORD GetTickCount() {
 // run never waits for real.
 void Sleep(DWORD milliseconds) {
   vt::reg::CommitBeforeWait();
-  if (VtSleepObserver observer = sleepObserver.load()) observer(milliseconds);
+  if (VtSleepObserver observer = gSleepObserver.load()) observer(milliseconds);
   if (vt::ClockIsVirtual()) {
     VtAdvanceDeviceClock(milliseconds);
     return;

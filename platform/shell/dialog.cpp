@@ -37,12 +37,4 @@ BOOL SHFullScreen(HWND window, DWORD state) {
   return TRUE;
 }
 
-BOOL SHDoneButton(HWND window, DWORD state) {
-  Window* w = FindChecked(window);
-  if (!w) return FALSE;
-  if (state & SHDB_SHOW) w->exStyle |= WS_EX_CAPTIONOKBTN;
-  if (state & SHDB_HIDE) w->exStyle &= ~WS_EX_CAPTIONOKBTN;
-  return TRUE;
-}
-
 }  // extern "C"

@@ -30,7 +30,6 @@ void RegisterBuiltInClass(const WCHAR* name, WNDPROC proc, UINT style) {
   c.name = name;
   c.proc = proc;
   c.style = style;
-  c.builtIn = true;
   Classes().push_back(std::move(c));
 }
 
@@ -76,26 +75,6 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
   auto& classes = Classes();
   classes.push_back(std::move(c));
   return static_cast<ATOM>(0xC000 + classes.size());
-}
-
-// A class that windows still use stays registered, as on the device.
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
-  if (!className || IS_INTRESOURCE(className)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  WindowClass* c = FindMutable(className);
-  if (!c || c->builtIn) {
-    SetLastError(kErrorClassDoesNotExist);
-    return FALSE;
-  }
-  for (Window* top : TopLevels())
-    if (top->windowClass == c) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
-  c->name.clear();  // the record stays for windows that may still point at it
-  return TRUE;
 }
 
 int GetClassNameW(HWND handle, LPWSTR className, int maxCount) {

@@ -108,16 +108,6 @@ LRESULT RunDialogProc(Window* dialog, UINT message, WPARAM wParam, LPARAM lParam
   return DefaultDialogHandling(dialog, message, wParam, lParam);
 }
 
-const VtDialogTemplate* TemplateOf(HINSTANCE instance, LPCWSTR name) {
-  HRSRC resource = FindResourceW(instance, name, RT_DIALOG());
-  if (!resource) return nullptr;
-  if (SizeofResource(instance, resource) != sizeof(VtDialogTemplate)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return static_cast<const VtDialogTemplate*>(LockResource(LoadResource(instance, resource)));
-}
-
 // The first visible, enabled control with WS_TABSTOP.
 HWND FirstTabStop(Window* dialog) {
   for (Window* child : dialog->children)
@@ -217,11 +207,6 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dial
   return Find(handle) ? handle : nullptr;
 }
 
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
-  const VtDialogTemplate* t = TemplateOf(instance, templateName);
-  return t ? CreateDialogIndirectParamW(instance, t, parent, proc, param) : nullptr;
-}
-
 int DialogBoxIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dialogTemplate, HWND parent,
                             DLGPROC proc, LPARAM param) {
   if (!dialogTemplate || (dialogTemplate->style & WS_CHILD)) {
@@ -265,11 +250,6 @@ int DialogBoxIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dialogTe
   if (disabledOwner && Find(ownerHandle)) EnableWindow(ownerHandle, TRUE);
   if (handle && Find(handle)) DestroyWindow(handle);
   return result;
-}
-
-int DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
-  const VtDialogTemplate* t = TemplateOf(instance, templateName);
-  return t ? DialogBoxIndirectParamW(instance, t, parent, proc, param) : -1;
 }
 
 BOOL EndDialog(HWND handle, int result) {
@@ -373,35 +353,6 @@ BOOL MapDialogRect(HWND handle, LPRECT rect) {
   *rect = RECT{Scale(rect->left, b.cx, 4), Scale(rect->top, b.cy, 8), Scale(rect->right, b.cx, 4),
                Scale(rect->bottom, b.cy, 8)};
   return TRUE;
-}
-
-LONG GetDialogBaseUnits() {
-  VtDialogTemplate systemFont{};
-  SIZE b = BaseUnits(systemFont);
-  return static_cast<LONG>(MAKELONG(static_cast<WORD>(b.cx), static_cast<WORD>(b.cy)));
-}
-
-// A group runs from a control with WS_GROUP to the control before the next
-// one with WS_GROUP; hidden and disabled controls are passed over.
-HWND GetNextDlgGroupItem(HWND dialogHandle, HWND controlHandle, BOOL previous) {
-  Window* dialog = FindChecked(dialogHandle);
-  if (!dialog) return nullptr;
-  auto& list = dialog->children;
-  Window* control = Find(controlHandle);
-  auto at = std::find(list.begin(), list.end(), control);
-  if (at == list.end()) return list.empty() ? nullptr : list.front()->handle;
-  size_t index = static_cast<size_t>(at - list.begin());
-  size_t first = index;
-  while (first > 0 && !(list[first]->style & WS_GROUP)) --first;
-  size_t last = index + 1;
-  while (last < list.size() && !(list[last]->style & WS_GROUP)) ++last;
-  size_t count = last - first;
-  for (size_t step = 1; step < count; ++step) {
-    size_t i = previous ? first + (index - first + count - step) % count : first + (index - first + step) % count;
-    Window* w = list[i];
-    if ((w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) return w->handle;
-  }
-  return controlHandle;
 }
 
 }  // extern "C"

@@ -260,11 +260,6 @@ BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
   return NextMessage(*msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
-BOOL WaitMessage() {
-  MSG msg;
-  return NextMessage(msg, nullptr, 0, 0, false, true) ? TRUE : FALSE;
-}
-
 // There is no keyboard on the device stand-in: nothing to translate.
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
@@ -286,22 +281,6 @@ LRESULT DispatchMessageW(const MSG* msg) {
   if (msg->message == WM_PAINT && (window = Find(msg->hwnd)) != nullptr && window->invalid)
     ValidateRect(msg->hwnd, nullptr);
   return result;
-}
-
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
-  if (!msg || !dialog || !Find(dialog)) return FALSE;
-  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  DispatchMessageW(msg);
-  return TRUE;
-}
-
-LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!proc) return 0;
-  try {
-    return proc(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
 }
 
 LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -91,6 +91,4 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return answer;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
-
 }  // extern "C"

@@ -17,12 +17,6 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
 
 BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL CopyRect(LPRECT dest, const RECT* source) {
-  if (!dest || !source) return FALSE;
-  *dest = *source;
-  return TRUE;
-}
-
 BOOL IsRectEmpty(const RECT* rect) { return !rect || Empty(*rect) ? TRUE : FALSE; }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
@@ -35,15 +29,6 @@ BOOL OffsetRect(LPRECT rect, int dx, int dy) {
   rect->left += dx;
   rect->right += dx;
   rect->top += dy;
-  rect->bottom += dy;
-  return TRUE;
-}
-
-BOOL InflateRect(LPRECT rect, int dx, int dy) {
-  if (!rect) return FALSE;
-  rect->left -= dx;
-  rect->right += dx;
-  rect->top -= dy;
   rect->bottom += dy;
   return TRUE;
 }

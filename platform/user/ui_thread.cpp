@@ -27,7 +27,8 @@ UiTasks& Tasks() {
   return *tasks;
 }
 
-std::atomic<DWORD> uiThread{0};
+// The id of the thread that runs the message loop; 0 until MarkUiThread.
+std::atomic<DWORD> gUiThread{0};
 
 void CALLBACK RunTasksTimer(HWND, UINT, UINT_PTR, DWORD) { vt::RunUiTasks(); }
 
@@ -35,10 +36,10 @@ void CALLBACK RunTasksTimer(HWND, UINT, UINT_PTR, DWORD) { vt::RunUiTasks(); }
 
 namespace vt {
 
-void MarkUiThread() { uiThread.store(GetCurrentThreadId()); }
+void MarkUiThread() { gUiThread.store(GetCurrentThreadId()); }
 
 bool OffUiThread() {
-  DWORD ui = uiThread.load();
+  DWORD ui = gUiThread.load();
   return ui != 0 && ui != GetCurrentThreadId();
 }
 

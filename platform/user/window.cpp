@@ -241,32 +241,6 @@ HWND GetParent(HWND handle) {
   return window->owner ? window->owner->handle : nullptr;
 }
 
-HWND SetParent(HWND childHandle, HWND newParentHandle) {
-  Window* child = FindChecked(childHandle);
-  if (!child) return nullptr;
-  Window* newParent = nullptr;
-  if (newParentHandle) {
-    newParent = FindChecked(newParentHandle);
-    if (!newParent) return nullptr;
-    for (Window* p = newParent; p; p = p->parent)
-      if (p == child) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-      }
-  }
-  HWND old = child->parent ? child->parent->handle : nullptr;
-  Unlink(child);
-  child->parent = newParent;
-  if (newParent) {
-    child->style = (child->style & ~WS_POPUP) | WS_CHILD;
-    child->owner = nullptr;
-  } else {
-    child->style &= ~WS_CHILD;
-  }
-  Link(child, false);
-  return old;
-}
-
 HWND GetWindow(HWND handle, UINT relation) {
   Window* window = FindChecked(handle);
   if (!window) return nullptr;
@@ -459,15 +433,6 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
   return TRUE;
 }
 
-BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(handle, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
-}
-
-BOOL BringWindowToTop(HWND handle) {
-  return SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 BOOL GetClientRect(HWND handle, LPRECT rect) {
   Window* window = FindChecked(handle);
   if (!window || !rect) return FALSE;
@@ -524,16 +489,6 @@ BOOL ClientToScreen(HWND handle, LPPOINT point) {
   point->x += origin.x;
   point->y += origin.y;
   return TRUE;
-}
-
-HWND ChildWindowFromPoint(HWND parentHandle, POINT point) {
-  Window* parent = FindChecked(parentHandle);
-  if (!parent) return nullptr;
-  RECT client = ClientRect(parent);
-  if (!PtInRect(&client, point)) return nullptr;
-  for (Window* child : parent->children)
-    if ((child->style & WS_VISIBLE) && PtInRect(&child->rect, point)) return child->handle;
-  return parentHandle;
 }
 
 // The deepest visible window under a point of the screen. Children show only

@@ -17,8 +17,6 @@
 namespace vt::wm {
 
 inline constexpr DWORD kErrorCannotFindClass = 1407;
-inline constexpr DWORD kErrorClassDoesNotExist = 1411;
-inline constexpr DWORD kErrorNotChildWindow = 1421;
 inline constexpr DWORD kErrorControlIdNotFound = 1421;
 inline constexpr DWORD kErrorNoScrollbars = 1447;
 
@@ -30,7 +28,6 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HICON icon = nullptr;
   HBRUSH background = nullptr;
-  bool builtIn = false;
 };
 
 // One scroll bar: the window's own vertical or horizontal one, or a control's.

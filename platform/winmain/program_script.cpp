@@ -1,6 +1,7 @@
 #include "program_script.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "vt/user.h"
@@ -8,127 +9,108 @@
 namespace vt::winmain {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using Arguments = std::span<const std::string_view>;
 
-// The words of a line up to its comment.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size() || line[i] == '#') break;
-    size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-// A whole decimal number in [0, max], or "0x" hex.
+// A whole number in [0, max], decimal or "0x" hex.
 std::optional<uint64_t> Number(std::string_view word, uint64_t max) {
-  int base = 10;
-  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-    base = 16;
-    word.remove_prefix(2);
-  }
-  if (word.empty() || word.size() > 20) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : word) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    if (value > (max - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return std::nullopt;
-    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-  }
-  return value;
-}
-
-// Seconds as digits with an optional fraction ("2", "0.5", ".25").
-std::optional<uint64_t> Milliseconds(std::string_view word) {
-  size_t point = word.find('.');
-  std::string_view whole = word.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view() : word.substr(point + 1);
-  if ((whole.empty() && fraction.empty()) || word.size() > 32) return std::nullopt;
-  for (std::string_view part : {whole, fraction})
-    for (char c : part)
-      if (c < '0' || c > '9') return std::nullopt;
-  double seconds = std::stod(std::string(word.front() == '.' ? "0" : "") + std::string(word));
-  if (!std::isfinite(seconds) || seconds > kMaxWaitSeconds) return std::nullopt;
-  return static_cast<uint64_t>(std::llround(seconds * 1000.0));
+  std::optional<int64_t> value = ReadInteger(word, 0, static_cast<int64_t>(max));
+  if (!value) return std::nullopt;
+  return static_cast<uint64_t>(*value);
 }
 
 ParsedLine Error(std::string message) { return ParsedLine{Command{}, std::move(message)}; }
 
+// A command of the verb, for its reader to fill in.
+Command Of(Verb verb) {
+  Command command;
+  command.verb = verb;
+  return command;
+}
+
+ParsedLine Parsed(Command command) { return ParsedLine{std::move(command), {}}; }
+
+// The verbs' readers, each given the words after the verb.
+
+ParsedLine ParseAnswer(Arguments arguments) {
+  struct Word {
+    std::string_view word;
+    int id;
+  };
+  constexpr Word kAnswers[] = {{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
+  if (arguments.size() == 1) {
+    for (const Word& w : kAnswers) {
+      if (arguments[0] != w.word) continue;
+      Command command = Of(Verb::answer);
+      command.answer = w.id;
+      command.answerWord = std::string(w.word);
+      return Parsed(std::move(command));
+    }
+  }
+  return Error("usage: answer yes|no|ok|cancel");
+}
+
+ParsedLine ParseWait(Arguments arguments) {
+  std::optional<double> seconds = arguments.size() == 1 ? ReadSeconds(arguments[0]) : std::nullopt;
+  if (!seconds) return Error("usage: wait SECONDS (0 to 366 days, fractions allowed)");
+  Command command = Of(Verb::wait);
+  command.milliseconds = static_cast<uint64_t>(std::llround(*seconds * 1000.0));
+  return Parsed(std::move(command));
+}
+
+ParsedLine ParseScreenshot(Arguments arguments) {
+  if (arguments.size() != 1) return Error("usage: screenshot FILE.png");
+  Command command = Of(Verb::screenshot);
+  command.file = std::string(arguments[0]);
+  return Parsed(std::move(command));
+}
+
+ParsedLine ParseTap(Arguments arguments) {
+  Command command = Of(Verb::tap);
+  if (arguments.empty()) return Parsed(std::move(command));
+  auto x = arguments.size() == 2 ? Number(arguments[0], 0x7FFF) : std::nullopt;
+  auto y = arguments.size() == 2 ? Number(arguments[1], 0x7FFF) : std::nullopt;
+  if (!x || !y) return Error("usage: tap [X Y] (screen coordinates)");
+  command.x = static_cast<int>(*x);
+  command.y = static_cast<int>(*y);
+  return Parsed(std::move(command));
+}
+
+ParsedLine ParseLock(Arguments arguments) {
+  auto value = arguments.size() == 1 ? Number(arguments[0], UINT32_MAX) : std::nullopt;
+  if (!value) return Error("usage: lock N (a 32-bit number, decimal or 0x hex)");
+  Command command = Of(Verb::lock);
+  command.lock = static_cast<uint32_t>(*value);
+  return Parsed(std::move(command));
+}
+
+ParsedLine ParsePower(Arguments arguments) {
+  if (arguments.size() != 1 || (arguments[0] != "on" && arguments[0] != "off")) return Error("usage: power on|off");
+  Command command = Of(Verb::power);
+  command.on = arguments[0] == "on";
+  return Parsed(std::move(command));
+}
+
+struct VerbReader {
+  std::string_view word;
+  ParsedLine (*parse)(Arguments arguments);
+};
+
+constexpr VerbReader kVerbs[] = {
+    {"answer", ParseAnswer}, {"wait", ParseWait}, {"screenshot", ParseScreenshot},
+    {"tap", ParseTap},       {"lock", ParseLock}, {"power", ParsePower},
+};
+
 }  // namespace
 
 ParsedLine ParseScriptLine(std::string_view line) {
-  std::vector<std::string_view> words = Words(line);
+  std::string_view rest = WithoutComment(line);
+  std::vector<std::string_view> words;
+  for (std::string_view word = TakeWord(rest); !word.empty(); word = TakeWord(rest)) words.push_back(word);
   if (words.empty()) return {};
-  std::string_view verb = words.front();
-  size_t arguments = words.size() - 1;
-  Command command;
-
-  if (verb == "answer") {
-    struct Word { std::string_view word; int id; };
-    constexpr Word kAnswers[] = {{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
-    if (arguments == 1) {
-      for (const Word& w : kAnswers)
-        if (words[1] == w.word) {
-          command.verb = Verb::answer;
-          command.answer = w.id;
-          command.answerWord = std::string(w.word);
-          return {command, {}};
-        }
-    }
-    return Error("usage: answer yes|no|ok|cancel");
-  }
-  if (verb == "wait") {
-    auto ms = arguments == 1 ? Milliseconds(words[1]) : std::nullopt;
-    if (!ms) return Error("usage: wait SECONDS (0 to 366 days, fractions allowed)");
-    command.verb = Verb::wait;
-    command.milliseconds = *ms;
-    return {command, {}};
-  }
-  if (verb == "screenshot") {
-    if (arguments != 1) return Error("usage: screenshot FILE.png");
-    command.verb = Verb::screenshot;
-    command.file = std::string(words[1]);
-    return {command, {}};
-  }
-  if (verb == "tap") {
-    if (arguments == 0) {
-      command.verb = Verb::tap;
-      return {command, {}};
-    }
-    auto x = arguments == 2 ? Number(words[1], 0x7FFF) : std::nullopt;
-    auto y = arguments == 2 ? Number(words[2], 0x7FFF) : std::nullopt;
-    if (!x || !y) return Error("usage: tap [X Y] (screen coordinates)");
-    command.verb = Verb::tap;
-    command.x = static_cast<int>(*x);
-    command.y = static_cast<int>(*y);
-    return {command, {}};
-  }
-  if (verb == "lock") {
-    auto value = arguments == 1 ? Number(words[1], UINT32_MAX) : std::nullopt;
-    if (!value) return Error("usage: lock N (a 32-bit number, decimal or 0x hex)");
-    command.verb = Verb::lock;
-    command.lock = static_cast<uint32_t>(*value);
-    return {command, {}};
-  }
-  if (verb == "power") {
-    if (arguments != 1 || (words[1] != "on" && words[1] != "off")) return Error("usage: power on|off");
-    command.verb = Verb::power;
-    command.on = words[1] == "on";
-    return {command, {}};
-  }
-  return Error("unknown script line '" + std::string(verb) +
+  const Arguments arguments = std::span(words).subspan(1);
+  for (const VerbReader& verb : kVerbs)
+    if (words.front() == verb.word) return verb.parse(arguments);
+  return Error("unknown script line '" + std::string(words.front()) +
                "': a program takes answer, wait, screenshot, tap, lock and power");
 }
 

@@ -18,6 +18,7 @@
 #include "theme/theme_layout.h"
 #include "theme/theme_state.h"
 #include "theme/xml_theme.h"
+#include "vantalo/today_item.h"
 
 namespace vt::test {
 namespace {

@@ -62,7 +62,7 @@ constexpr unsigned kActionsPerKind = 1300;
 
 // The host's template: the frame sizes it and adds the title bar's OK.
 constexpr VtDialogItem kHostItems[] = {
-    {WC_TABCONTROLW, nullptr, kTabControlId, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 160, 180},
+    {WC_TABCONTROLW, nullptr, OptionsDialogId::Tabs, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 160, 180},
 };
 constexpr VtDialogTemplate kHostTemplate = {WS_POPUP | WS_VISIBLE, 0, 0, 160, 197, u"Vantalo", u"Tahoma", 8,
                                             kHostItems};
@@ -302,7 +302,7 @@ class Monkey {
   }
 
   HWND ShownPage(HWND dialog) {
-    HWND tab = GetDlgItem(dialog, kTabControlId);
+    HWND tab = GetDlgItem(dialog, OptionsDialogId::Tabs);
     for (HWND child = GetWindow(tab, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       if (IsWindowVisible(child) && IsPage(child)) return child;
     return nullptr;
@@ -315,7 +315,7 @@ class Monkey {
 
   static HWND OpenDialog() {
     for (HWND window : TopLevelWindows())
-      if (GetDlgItem(window, kTabControlId)) return window;
+      if (GetDlgItem(window, OptionsDialogId::Tabs)) return window;
     return nullptr;
   }
 
@@ -336,7 +336,7 @@ class Monkey {
     ++performed;
     if (!opened_) opened_ = Now();
 
-    HWND tab = GetDlgItem(dialog, kTabControlId);
+    HWND tab = GetDlgItem(dialog, OptionsDialogId::Tabs);
     HWND page = ShownPage(dialog);
     std::vector<ControlInfo> controls;
     if (page)

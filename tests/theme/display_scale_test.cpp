@@ -85,9 +85,9 @@ TEST(SetThemeResources, NeedsAllThreeSlots) {
   EXPECT_EQ(SetThemeResources(&d, nullptr, &d), 0);
   EXPECT_EQ(SetThemeResources(nullptr, &d, &d), 0);
   EXPECT_EQ(SetThemeResources(&d, &d, nullptr), 0);
-  EXPECT_EQ(RegisteredThemeResources.acIconSlot, &a);
-  EXPECT_EQ(RegisteredThemeResources.batteryIconSlot, &b);
-  EXPECT_EQ(RegisteredThemeResources.homeIconSlot, &c);
+  EXPECT_EQ(gThemeResources.acIconSlot, &a);
+  EXPECT_EQ(gThemeResources.batteryIconSlot, &b);
+  EXPECT_EQ(gThemeResources.homeIconSlot, &c);
 }
 
 }  // namespace

@@ -3,12 +3,6 @@
 #pragma once
 #include "user.h"
 
-struct INITCOMMONCONTROLSEX {
-  DWORD dwSize;
-  DWORD dwICC;
-};
-inline constexpr DWORD ICC_TAB_CLASSES = 0x00000008;
-
 struct NMHDR {
   HWND hwndFrom;
   UINT_PTR idFrom;
@@ -75,7 +69,3 @@ inline constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0u;
 inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1u;    // -551
 inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2u;  // -552: a nonzero answer keeps the old tab
 
-extern "C" {
-void InitCommonControls();
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
-}

@@ -208,7 +208,6 @@ DWORD GetObjectType(HGDIOBJ object);
 // LOGFONTW for fonts, LOGPEN for pens, LOGBRUSH for brushes. out null gives the
 // size; otherwise copies at most bytes and returns the bytes copied (0 on failure).
 int GetObjectW(HGDIOBJ object, int bytes, LPVOID out);
-inline int GetObject(HGDIOBJ object, int bytes, LPVOID out) { return GetObjectW(object, bytes, out); }
 int GetDeviceCaps(HDC dc, int index);
 
 // The screen's DC (window null). Window DCs come from the window manager,
@@ -220,7 +219,6 @@ int ReleaseDC(HWND window, HDC dc);
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-inline HFONT CreateFontIndirect(const LOGFONTW* font) { return CreateFontIndirectW(font); }
 
 // Filling and drawing. Every operation is clipped to the destination.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -256,15 +254,11 @@ COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
-inline BOOL GetTextMetrics(HDC dc, LPTEXTMETRICW metrics) { return GetTextMetricsW(dc, metrics); }
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 // count -1: text is null-terminated. Returns the text's height (with DT_VCENTER
 // or DT_BOTTOM on a single line: the offset from rect's top to the text's
 // bottom), 0 on failure. DT_VCENTER and DT_BOTTOM act only with DT_SINGLELINE,
 // as on the device. DT_CALCRECT moves rect's right and bottom and draws nothing.
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
-inline int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-  return DrawTextW(dc, text, count, rect, format);
-}
 
 }  // extern "C"

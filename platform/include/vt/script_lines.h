@@ -3,6 +3,7 @@
 // Not part of the device API.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -35,5 +36,22 @@ class ScriptSource {
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+// The words of a line, as every script reads them. Words are separated by
+// blanks (space or tab); "#" at the start of a line or after a blank begins a
+// comment that runs to the end of the line, and "#" inside a word is part of it.
+bool IsScriptBlank(char c);
+std::string_view TrimBlanks(std::string_view text);
+std::string_view WithoutComment(std::string_view line);
+// Takes the next word off the front of rest, and the blanks on both ends of
+// what remains; empty when rest holds none.
+std::string_view TakeWord(std::string_view& rest);
+
+// A whole integer in [min, max]: decimal, or hex after "0x", either after an
+// optional '-'. Anything else, or a number outside the range, gives none.
+std::optional<int64_t> ReadInteger(std::string_view word, int64_t min, int64_t max);
+// Seconds as digits with an optional fraction ("2", "0.25", ".5", but not
+// "2."), from 0 to kMaxWaitSeconds; the fraction counts to its ninth digit.
+std::optional<double> ReadSeconds(std::string_view word);
 
 }  // namespace vt

@@ -26,9 +26,6 @@ inline constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
 inline constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
 inline constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
 
-inline constexpr DWORD SHDB_SHOW = 0x0001;
-inline constexpr DWORD SHDB_HIDE = 0x0002;
-
 extern "C" {
 
 // SHIDIF_SIZEDLGFULLSCREEN sizes the dialog to the whole screen,
@@ -37,6 +34,5 @@ extern "C" {
 BOOL SHInitDialog(PSHINITDLGINFO info);
 // Recorded for the tools (vt/person.h notices); the screen itself is unchanged.
 BOOL SHFullScreen(HWND window, DWORD state);
-BOOL SHDoneButton(HWND window, DWORD state);
 
 }  // extern "C"

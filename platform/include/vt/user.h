@@ -593,7 +593,6 @@ extern "C" {
 // Classes. The standard controls ("button", "edit", "static", "combobox",
 // "listbox", "scrollbar", the tab control) are registered by the platform.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 int GetClassNameW(HWND window, LPWSTR className, int maxCount);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 BOOL DestroyIcon(HICON icon);
@@ -610,7 +609,6 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL IsChild(HWND parent, HWND window);
 HWND GetParent(HWND window);
-HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND window, UINT relation);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 LONG GetWindowLongW(HWND window, int index);
@@ -625,19 +623,15 @@ BOOL IsWindowVisible(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL BringWindowToTop(HWND window);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL ScreenToClient(HWND window, LPPOINT point);
 BOOL ClientToScreen(HWND window, LPPOINT point);
 HWND WindowFromPoint(POINT point);
-HWND ChildWindowFromPoint(HWND parent, POINT point);
 
 // Messages. There is one queue per process, read by its UI thread.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                             LPDWORD result);
@@ -647,18 +641,13 @@ BOOL GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
-BOOL WaitMessage();
 
-// Dialogs, from a VtDialogTemplate (vt/dialog_template.h). A named template is
-// the RT_DIALOG resource of the module whose data is a VtDialogTemplate.
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+// Dialogs, from a VtDialogTemplate (vt/dialog_template.h).
 HWND CreateDialogIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dialogTemplate, HWND parent,
                                 DLGPROC proc, LPARAM param);
 // Runs a modal loop until EndDialog. When the device is switched off (the
 // idle hook of vt/person.h reports the end of the script) the loop ends
 // without EndDialog: the dialog is destroyed and the result is -1.
-int DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 int DialogBoxIndirectParamW(HINSTANCE instance, const VtDialogTemplate* dialogTemplate, HWND parent,
                             DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, int result);
@@ -676,8 +665,6 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
-LONG GetDialogBaseUnits();
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
 // Scroll bars: a window's own (SB_VERT, SB_HORZ) or a scroll bar control (SB_CTL).
 // The position always stays inside the range; a person's drag moves only the
@@ -687,7 +674,6 @@ BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
 int SetScrollPos(HWND window, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND window, int bar);
 BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw);
-BOOL GetScrollRange(HWND window, int bar, int* minPos, int* maxPos);
 // With SW_SCROLLCHILDREN the child windows move by (dx, dy). Returns 2 (a
 // simple region) when something moved, 1 when nothing did, 0 on failure.
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
@@ -695,7 +681,6 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
 
 // Message boxes are answered through vt/person.h.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-BOOL MessageBeep(UINT type);
 
 // Timers follow the device clock (virtual under a script).
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -731,24 +716,12 @@ BOOL ReleaseCapture();
 // Rectangles.
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(LPRECT rect);
-BOOL CopyRect(LPRECT dest, const RECT* source);
 BOOL IsRectEmpty(const RECT* rect);
 BOOL EqualRect(const RECT* a, const RECT* b);
 BOOL OffsetRect(LPRECT rect, int dx, int dy);
-BOOL InflateRect(LPRECT rect, int dx, int dy);
 BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b);
 BOOL PtInRect(const RECT* rect, POINT point);
 
 }  // extern "C"
 
-inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
-}
-inline HWND CreateDialogW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc) {
-  return CreateDialogParamW(instance, templateName, parent, proc, 0);
-}
-inline int DialogBoxW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc) {
-  return DialogBoxParamW(instance, templateName, parent, proc, 0);
-}

@@ -4,13 +4,13 @@
 // lands: a tap on an entry selects it (the list closes first, then the parent
 // hears CBN_SELCHANGE), a tap anywhere else only closes the list. It reads the
 // entries through the combo's own messages.
+#include "user/controls/list_items.h"
 #include "user/controls/paint.h"
 
 namespace vt::wm {
 namespace {
 
 inline constexpr const WCHAR* kListClass = u"ComboLBox";
-inline constexpr int kMostRowsShown = 8;
 
 int RowHeight() { return DpiScaled(13); }
 
@@ -93,7 +93,7 @@ HWND OpenComboList(Window* combo, int fieldHeight) {
   static std::once_flag once;
   std::call_once(once, [] { RegisterBuiltInClass(kListClass, ComboListProc); });
   const int count = static_cast<int>(Send(combo, CB_GETCOUNT, 0, 0));
-  const int rows = std::clamp(count, 1, kMostRowsShown);
+  const int rows = std::clamp(count, 1, kMostComboRowsShown);
   POINT origin = ClientOrigin(combo);
   const int width = combo->rect.right - combo->rect.left;
   HWND owner = TopLevelOf(combo) ? TopLevelOf(combo)->handle : nullptr;

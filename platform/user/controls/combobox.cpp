@@ -32,6 +32,15 @@ int FieldHeight(Window* w) {
   return std::min<int>(w->rect.bottom - w->rect.top, line + DpiScaled(6));
 }
 
+// Destroys the dropped list when there is one.
+void CloseList(Window* w) {
+  ComboState& s = StateOf(w);
+  if (!s.list) return;
+  HWND list = s.list;
+  s.list = nullptr;
+  DestroyWindow(list);
+}
+
 // Shows or hides the dropped list and tells the parent; the window may be gone after.
 void ShowDropDown(Window* w, bool show) {
   ComboState& s = StateOf(w);
@@ -40,10 +49,8 @@ void ShowDropDown(Window* w, bool show) {
   HWND handle = w->handle;
   if (show && DropsDown(w)) {
     s.list = OpenComboList(w, FieldHeight(w));
-  } else if (!show && s.list) {
-    HWND list = s.list;
-    s.list = nullptr;
-    DestroyWindow(list);
+  } else if (!show) {
+    CloseList(w);
   }
   if ((w = Find(handle)) != nullptr) NotifyParent(w, show ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
@@ -64,13 +71,10 @@ LRESULT Insert(Window* w, int index, std::u16string text) {
   return index;
 }
 
-LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
+// The top index of the dropped list, as the list box clamps its own.
+void SetTop(Window* w, int top) {
   ComboState& s = StateOf(w);
-  if (index >= s.entries.size()) return CB_ERR;
-  const std::u16string& text = s.entries[index].text;
-  if (lengthOnly) return static_cast<LRESULT>(text.size());
-  // The caller sized the buffer with CB_GETLBTEXTLEN, as the device requires.
-  return CopyTextOut(text, text.size() + 1, buffer);
+  s.top = ClampTopIndex(top, s.entries.size(), kMostComboRowsShown);
 }
 
 // The closed box: its text and the drop-down button at the right, as wide as
@@ -88,6 +92,120 @@ void Paint(Window* w, Canvas& canvas) {
   DrawVerticalArrow(canvas, button, false, ink);
   DrawLines(canvas, RECT{field.left + DpiScaled(2), field.top, button.left - 1, field.bottom}, w->text, ink,
             Align::left, true);
+}
+
+// The messages, one function each; an index that names no entry is CB_ERR.
+
+LRESULT AddString(Window* w, LPARAM text) {
+  std::u16string added = TextFromParam(text);
+  const int at = AddPosition(StateOf(w).entries, added, (w->style & CBS_SORT) != 0);
+  return Insert(w, at, std::move(added));
+}
+
+LRESULT InsertString(Window* w, int index, LPARAM text) {
+  const int at = InsertPosition(StateOf(w).entries, index);
+  return at < 0 ? CB_ERR : Insert(w, at, TextFromParam(text));
+}
+
+// Deleting the selected entry leaves none selected; a drop-down list then shows no text.
+LRESULT DeleteString(Window* w, int index) {
+  ComboState& s = StateOf(w);
+  if (!HasEntry(s.entries, index)) return CB_ERR;
+  s.entries.erase(s.entries.begin() + index);
+  if (s.selected == index) {
+    s.selected = -1;
+    if (!Editable(w)) w->text.clear();
+  } else if (s.selected > index) {
+    --s.selected;
+  }
+  SetTop(w, s.top);
+  return static_cast<LRESULT>(s.entries.size());
+}
+
+LRESULT ResetContent(Window* w) {
+  ComboState& s = StateOf(w);
+  s.entries.clear();
+  s.selected = -1;
+  s.top = 0;
+  w->text.clear();
+  InvalidateRect(w->handle, nullptr, TRUE);
+  return CB_OKAY;
+}
+
+// An index that names no entry removes the selection and answers CB_ERR.
+LRESULT SetCurrentSelection(Window* w, int index) {
+  if (!HasEntry(StateOf(w).entries, index)) {
+    Select(w, -1);
+    return CB_ERR;
+  }
+  Select(w, index);
+  return index;
+}
+
+// By prefix, without regard to case; nothing found keeps the selection.
+LRESULT SelectString(Window* w, int start, LPARAM text) {
+  int found = FindEntry(StateOf(w).entries, start, TextFromParam(text), false);
+  if (found < 0) return CB_ERR;
+  Select(w, found);
+  return found;
+}
+
+// The edit messages are refused by a drop-down list, which has no edit.
+LRESULT LimitText(Window* w, UINT limit) {
+  if (!Editable(w)) return CB_ERR;
+  StateOf(w).limit = limit;
+  return TRUE;
+}
+
+LRESULT EditSelection(Window* w, DWORD* start, DWORD* end) {
+  if (!Editable(w)) return CB_ERR;
+  const DWORD selection = StateOf(w).editSel;
+  if (start) *start = LOWORD(selection);
+  if (end) *end = HIWORD(selection);
+  return static_cast<LRESULT>(selection);
+}
+
+LRESULT SetEditSelection(Window* w, DWORD selection) {
+  if (!Editable(w)) return CB_ERR;
+  StateOf(w).editSel = selection;
+  return TRUE;
+}
+
+// An index past the last top scrolls the list as far as it goes.
+LRESULT SetTopIndex(Window* w, int index) {
+  if (!HasEntry(StateOf(w).entries, index)) return CB_ERR;
+  SetTop(w, index);
+  return CB_OKAY;
+}
+
+// A drop-down list shows only its entries: a text that is none of them is refused.
+LRESULT SetText(Window* w, LPARAM param) {
+  std::u16string text = TextFromParam(param);
+  if (Editable(w)) {
+    w->text = std::move(text);
+    InvalidateRect(w->handle, nullptr, TRUE);
+    return TRUE;
+  }
+  int found = FindEntry(StateOf(w).entries, -1, text, true);
+  if (found < 0) return CB_ERR;
+  Select(w, found);
+  return TRUE;
+}
+
+LRESULT KillFocus(Window* w) {
+  HWND handle = w->handle;
+  ShowDropDown(w, false);
+  if ((w = Find(handle)) != nullptr) NotifyParent(w, CBN_KILLFOCUS);
+  return 0;
+}
+
+// A tap opens the list of a drop-down box; the list then has the capture,
+// so the next tap reaches it, not the box.
+LRESULT Tap(Window* w) {
+  HWND handle = w->handle;
+  SetFocus(handle);
+  if ((w = Find(handle)) != nullptr && DropsDown(w)) ShowDropDown(w, true);
+  return 0;
 }
 
 }  // namespace
@@ -126,132 +244,48 @@ bool ComboType(Window* w, std::u16string_view typed) {
 LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (!w) return 0;
-  ComboState& s = StateOf(w);
-  int count = static_cast<int>(s.entries.size());
-  int index = static_cast<int>(wParam);
+  const int index = static_cast<int>(wParam);
   switch (message) {
     case WM_CREATE:
       if (!Editable(w)) w->text.clear();
       return 0;
-    case CB_ADDSTRING: {
-      std::u16string text = TextFromParam(lParam);
-      int at = (w->style & CBS_SORT) ? static_cast<int>(SortedPosition(s.entries, text)) : count;
-      return Insert(w, at, std::move(text));
-    }
-    case CB_INSERTSTRING:
-      if (index == -1) index = count;
-      if (index < 0 || index > count) return CB_ERR;
-      return Insert(w, index, TextFromParam(lParam));
-    case CB_DELETESTRING:
-      if (index < 0 || index >= count) return CB_ERR;
-      s.entries.erase(s.entries.begin() + index);
-      if (s.selected == index) {
-        s.selected = -1;
-        if (!Editable(w)) w->text.clear();
-      } else if (s.selected > index) {
-        --s.selected;
-      }
-      s.top = std::min(s.top, std::max(0, count - 2));
-      return count - 1;
-    case CB_RESETCONTENT:
-      s.entries.clear();
-      s.selected = -1;
-      s.top = 0;
-      w->text.clear();
-      InvalidateRect(handle, nullptr, TRUE);
-      return CB_OKAY;
-    case CB_GETCOUNT: return count;
-    case CB_GETCURSEL: return s.selected;
-    case CB_SETCURSEL:
-      if (index < 0 || index >= count) {
-        Select(w, -1);
-        return CB_ERR;
-      }
-      Select(w, index);
-      return index;
-    case CB_GETLBTEXT: return EntryText(w, wParam, lParam, false);
-    case CB_GETLBTEXTLEN: return EntryText(w, wParam, lParam, true);
+    case CB_ADDSTRING: return AddString(w, lParam);
+    case CB_INSERTSTRING: return InsertString(w, index, lParam);
+    case CB_DELETESTRING: return DeleteString(w, index);
+    case CB_RESETCONTENT: return ResetContent(w);
+    case CB_GETCOUNT: return static_cast<LRESULT>(StateOf(w).entries.size());
+    case CB_GETCURSEL: return StateOf(w).selected;
+    case CB_SETCURSEL: return SetCurrentSelection(w, index);
+    case CB_GETLBTEXT: return EntryTextOut(StateOf(w).entries, wParam, lParam, false);
+    case CB_GETLBTEXTLEN: return EntryTextOut(StateOf(w).entries, wParam, lParam, true);
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: {
-      int found = FindEntry(s.entries, index, TextFromParam(lParam), message == CB_FINDSTRINGEXACT);
-      return found < 0 ? CB_ERR : found;
-    }
-    // By prefix, without regard to case; nothing found keeps the selection.
-    case CB_SELECTSTRING: {
-      int found = FindEntry(s.entries, index, TextFromParam(lParam), false);
-      if (found < 0) return CB_ERR;
-      Select(w, found);
-      return found;
-    }
-    case CB_GETITEMDATA:
-      if (index < 0 || index >= count) return CB_ERR;
-      return s.entries[static_cast<size_t>(index)].data;
-    case CB_SETITEMDATA:
-      if (index < 0 || index >= count) return CB_ERR;
-      s.entries[static_cast<size_t>(index)].data = lParam;
-      return CB_OKAY;
-    case CB_INITSTORAGE: return ReserveEntries(s.entries, wParam);
-    case CB_LIMITTEXT:
-      if (!Editable(w)) return CB_ERR;
-      s.limit = static_cast<UINT>(wParam);
-      return TRUE;
-    case CB_GETEDITSEL:
-      if (!Editable(w)) return CB_ERR;
-      if (auto* start = reinterpret_cast<DWORD*>(wParam)) *start = LOWORD(s.editSel);
-      if (auto* end = reinterpret_cast<DWORD*>(lParam)) *end = HIWORD(s.editSel);
-      return static_cast<LRESULT>(s.editSel);
-    case CB_SETEDITSEL:
-      if (!Editable(w)) return CB_ERR;
-      s.editSel = static_cast<DWORD>(lParam);
-      return TRUE;
+    case CB_FINDSTRINGEXACT:
+      return FindEntry(StateOf(w).entries, index, TextFromParam(lParam), message == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: return SelectString(w, index, lParam);
+    case CB_GETITEMDATA: return EntryData(StateOf(w).entries, index);
+    case CB_SETITEMDATA: return SetEntryData(StateOf(w).entries, index, lParam);
+    case CB_INITSTORAGE: return ReserveEntries(StateOf(w).entries, wParam);
+    case CB_LIMITTEXT: return LimitText(w, static_cast<UINT>(wParam));
+    case CB_GETEDITSEL: return EditSelection(w, reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+    case CB_SETEDITSEL: return SetEditSelection(w, static_cast<DWORD>(lParam));
     case CB_SHOWDROPDOWN: ShowDropDown(w, wParam != 0); return TRUE;
-    case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
-    case CB_GETTOPINDEX: return s.top;
-    case CB_SETTOPINDEX:
-      if (index < 0 || index >= count) return CB_ERR;
-      s.top = index;
-      return CB_OKAY;
+    case CB_GETDROPPEDSTATE: return StateOf(w).dropped ? TRUE : FALSE;
+    case CB_GETTOPINDEX: return StateOf(w).top;
+    case CB_SETTOPINDEX: return SetTopIndex(w, index);
     case CB_GETITEMHEIGHT: return 13;
     case CB_SETITEMHEIGHT: return CB_OKAY;
-    case CB_GETDROPPEDWIDTH: return w->rect.right - w->rect.left;
+    case CB_GETDROPPEDWIDTH:
     case CB_SETDROPPEDWIDTH: return w->rect.right - w->rect.left;
     case CB_GETDROPPEDCONTROLRECT:
       if (auto* rect = reinterpret_cast<RECT*>(lParam)) GetWindowRect(handle, rect);
       return TRUE;
     case CB_SETEXTENDEDUI:
     case CB_GETEXTENDEDUI: return CB_OKAY;
-    // A drop-down list shows only its entries: a text that is none of them is refused.
-    case WM_SETTEXT: {
-      std::u16string text = TextFromParam(lParam);
-      if (Editable(w)) {
-        w->text = std::move(text);
-        InvalidateRect(handle, nullptr, TRUE);
-        return TRUE;
-      }
-      int found = FindEntry(s.entries, -1, text, true);
-      if (found < 0) return CB_ERR;
-      Select(w, found);
-      return TRUE;
-    }
+    case WM_SETTEXT: return SetText(w, lParam);
     case WM_SETFOCUS: NotifyParent(w, CBN_SETFOCUS); return 0;
-    case WM_KILLFOCUS:
-      ShowDropDown(w, false);
-      if (!(w = Find(handle))) return 0;
-      NotifyParent(w, CBN_KILLFOCUS);
-      return 0;
-    // A tap opens the list of a drop-down box; the list then has the capture,
-    // so the next tap reaches it, not the box.
-    case WM_LBUTTONDOWN:
-      SetFocus(handle);
-      if ((w = Find(handle)) != nullptr && DropsDown(w)) ShowDropDown(w, true);
-      return 0;
-    case WM_DESTROY:
-      if (s.list) {
-        HWND list = s.list;
-        s.list = nullptr;
-        DestroyWindow(list);
-      }
-      return 0;
+    case WM_KILLFOCUS: return KillFocus(w);
+    case WM_LBUTTONDOWN: return Tap(w);
+    case WM_DESTROY: CloseList(w); return 0;
     case WM_PAINT: return PaintWith(handle, Paint);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }

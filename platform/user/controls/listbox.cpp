@@ -33,16 +33,12 @@ int VisibleRows(const Window* w) {
   return rows > 0 ? rows : 1;
 }
 
-// The highest top index: the last entry on the bottom line, 0 while all fit.
-int LastTop(const Window* w, const ListState& s) {
-  return std::max(0, static_cast<int>(s.entries.size()) - VisibleRows(w));
-}
+int LastTop(const Window* w, const ListState& s) { return LastTopIndex(s.entries.size(), VisibleRows(w)); }
 
-// Every change of the top index goes through here, so that the list never
-// scrolls its last entry above the bottom line.
+// Every change of the top index goes through here.
 void SetTop(Window* w, int top) {
   ListState& s = StateOf(w);
-  top = std::clamp(top, 0, LastTop(w, s));
+  top = ClampTopIndex(top, s.entries.size(), VisibleRows(w));
   if (top == s.top) return;
   s.top = top;
   InvalidateRect(w->handle, nullptr, TRUE);
@@ -123,15 +119,6 @@ LRESULT SetSelection(Window* w, bool select, int index) {
   return LB_OKAY;
 }
 
-LRESULT EntryText(Window* w, WPARAM index, LPARAM buffer, bool lengthOnly) {
-  ListState& s = StateOf(w);
-  if (index >= s.entries.size()) return LB_ERR;
-  const std::u16string& text = s.entries[index].text;
-  if (lengthOnly) return static_cast<LRESULT>(text.size());
-  // The caller sized the buffer with LB_GETTEXTLEN, as the device requires.
-  return CopyTextOut(text, text.size() + 1, buffer);
-}
-
 // A list with WS_VSCROLL that holds more entries than it shows has a scroll
 // bar at its right, inside its border box; its thumb is as long as the shown
 // part of the list, where that part lies. None when the list is too narrow.
@@ -189,6 +176,156 @@ bool TapBar(Window* w, POINT point) {
   return true;
 }
 
+// The messages, one function each; an index that names no entry is LB_ERR.
+
+LRESULT AddString(Window* w, LPARAM text) {
+  std::u16string added = TextFromParam(text);
+  const int at = AddPosition(StateOf(w).entries, added, (w->style & LBS_SORT) != 0);
+  return Insert(w, at, std::move(added));
+}
+
+LRESULT InsertString(Window* w, int index, LPARAM text) {
+  const int at = InsertPosition(StateOf(w).entries, index);
+  return at < 0 ? LB_ERR : Insert(w, at, TextFromParam(text));
+}
+
+LRESULT ResetContent(Window* w) {
+  ListState& s = StateOf(w);
+  s.entries.clear();
+  s.selected = s.caret = s.anchor = -1;
+  s.top = 0;
+  InvalidateRect(w->handle, nullptr, TRUE);
+  return LB_OKAY;
+}
+
+// Only for a single selection; -1 removes it and still answers LB_ERR.
+LRESULT SetCurrentSelection(Window* w, int index) {
+  ListState& s = StateOf(w);
+  if (Multiple(w)) return LB_ERR;
+  if (!HasEntry(s.entries, index)) {
+    s.selected = -1;
+    InvalidateRect(w->handle, nullptr, TRUE);
+    return LB_ERR;
+  }
+  s.selected = s.caret = index;
+  ShowEntry(w, index);
+  InvalidateRect(w->handle, nullptr, TRUE);
+  return index;
+}
+
+// With several selections: the caret entry, when anything is selected.
+LRESULT CurrentSelection(Window* w) {
+  const ListState& s = StateOf(w);
+  if (!Multiple(w)) return s.selected;
+  for (const ListEntry& e : s.entries)
+    if (e.selected) return s.caret >= 0 ? s.caret : LB_ERR;
+  return LB_ERR;
+}
+
+LRESULT SelectionState(Window* w, int index) {
+  const ListState& s = StateOf(w);
+  if (!HasEntry(s.entries, index)) return LB_ERR;
+  return IsSelected(w, s, index) ? 1 : 0;
+}
+
+LRESULT SelectionCount(Window* w) {
+  if (!Multiple(w)) return LB_ERR;
+  const ListState& s = StateOf(w);
+  return std::count_if(s.entries.begin(), s.entries.end(), [](const ListEntry& e) { return e.selected; });
+}
+
+// Writes at most room positions, in list order.
+LRESULT SelectedItems(Window* w, WPARAM room, int* out) {
+  if (!Multiple(w) || !out) return LB_ERR;
+  const ListState& s = StateOf(w);
+  LRESULT n = 0;
+  for (size_t i = 0; i < s.entries.size() && static_cast<WPARAM>(n) < room; ++i)
+    if (s.entries[i].selected) out[n++] = static_cast<int>(i);
+  return n;
+}
+
+// The range's ends in the low and high words, either way round.
+LRESULT SelectRange(Window* w, bool select, DWORD range) {
+  if (!Multiple(w)) return LB_ERR;
+  ListState& s = StateOf(w);
+  int first = LOWORD(range);
+  int last = HIWORD(range);
+  if (first > last) std::swap(first, last);
+  for (int i = first; i <= last && HasEntry(s.entries, i); ++i) s.entries[static_cast<size_t>(i)].selected = select;
+  InvalidateRect(w->handle, nullptr, TRUE);
+  return LB_OKAY;
+}
+
+// By prefix, for a single selection only.
+LRESULT SelectString(Window* w, int start, LPARAM text) {
+  if (Multiple(w)) return LB_ERR;
+  ListState& s = StateOf(w);
+  int found = FindEntry(s.entries, start, TextFromParam(text), false);
+  if (found < 0) return LB_ERR;
+  s.selected = s.caret = found;
+  ShowEntry(w, found);
+  InvalidateRect(w->handle, nullptr, TRUE);
+  return found;
+}
+
+// An index past the last top scrolls as far as the list goes.
+LRESULT SetTopIndex(Window* w, int index) {
+  const int count = static_cast<int>(StateOf(w).entries.size());
+  if (index < 0 || (index >= count && count > 0)) return LB_ERR;
+  SetTop(w, index);
+  return LB_OKAY;
+}
+
+LRESULT SetCaretIndex(Window* w, int index) {
+  ListState& s = StateOf(w);
+  if (!HasEntry(s.entries, index)) return LB_ERR;
+  s.caret = index;
+  ShowEntry(w, index);
+  return LB_OKAY;
+}
+
+LRESULT CaretIndex(Window* w) {
+  const ListState& s = StateOf(w);
+  return s.caret >= 0 ? s.caret : (Multiple(w) ? 0 : s.selected);
+}
+
+LRESULT SetAnchorIndex(Window* w, int index) {
+  ListState& s = StateOf(w);
+  if (!HasEntry(s.entries, index)) return LB_ERR;
+  s.anchor = index;
+  return LB_OKAY;
+}
+
+// In the list's client coordinates, from the top index.
+LRESULT ItemRect(Window* w, int index, RECT* rect) {
+  const ListState& s = StateOf(w);
+  if (!rect || !HasEntry(s.entries, index)) return LB_ERR;
+  int top = (index - s.top) * ItemHeight();
+  *rect = RECT{0, top, w->rect.right - w->rect.left, top + ItemHeight()};
+  return LB_OKAY;
+}
+
+LRESULT NotifyFocus(Window* w, WORD code) {
+  if (w->style & LBS_NOTIFY) NotifyParent(w, code);
+  return 0;
+}
+
+// A tap on the scroll bar scrolls; on an entry it is the person's selection.
+LRESULT Tap(Window* w, LPARAM where) {
+  const POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(where))),
+                 static_cast<SHORT>(HIWORD(static_cast<DWORD>(where)))};
+  if (TapBar(w, at)) return 0;
+  const ListState& s = StateOf(w);
+  int row = s.top + at.y / ItemHeight();
+  if (HasEntry(s.entries, row)) {
+    int position[] = {row};
+    ListSelect(w, position);
+  } else {
+    SetFocus(w->handle);
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool IsListBox(const Window* w) { return w->windowClass && w->windowClass->proc == ListBoxProc; }
@@ -221,148 +358,46 @@ bool ListSelect(Window* w, std::span<const int> positions) {
 LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(handle);
   if (!w) return 0;
-  ListState& s = StateOf(w);
-  int count = static_cast<int>(s.entries.size());
-  int index = static_cast<int>(wParam);
+  const int index = static_cast<int>(wParam);
   switch (message) {
     case WM_CREATE: return 0;
-    case LB_ADDSTRING: {
-      std::u16string text = TextFromParam(lParam);
-      int at = (w->style & LBS_SORT) ? static_cast<int>(SortedPosition(s.entries, text)) : count;
-      return Insert(w, at, std::move(text));
-    }
-    case LB_INSERTSTRING:
-      if (index == -1) index = count;
-      if (index < 0 || index > count) return LB_ERR;
-      return Insert(w, index, TextFromParam(lParam));
+    case LB_ADDSTRING: return AddString(w, lParam);
+    case LB_INSERTSTRING: return InsertString(w, index, lParam);
     case LB_DELETESTRING: return Delete(w, index);
-    case LB_RESETCONTENT:
-      s.entries.clear();
-      s.selected = s.caret = s.anchor = -1;
-      s.top = 0;
-      InvalidateRect(handle, nullptr, TRUE);
-      return LB_OKAY;
-    case LB_GETCOUNT: return count;
-    // Only for a single selection; -1 removes it and still answers LB_ERR.
-    case LB_SETCURSEL:
-      if (Multiple(w)) return LB_ERR;
-      if (index < 0 || index >= count) {
-        s.selected = -1;
-        InvalidateRect(handle, nullptr, TRUE);
-        return LB_ERR;
-      }
-      s.selected = s.caret = index;
-      ShowEntry(w, index);
-      InvalidateRect(handle, nullptr, TRUE);
-      return index;
-    // With several selections: the caret entry, when anything is selected.
-    case LB_GETCURSEL:
-      if (!Multiple(w)) return s.selected;
-      for (const ListEntry& e : s.entries)
-        if (e.selected) return s.caret >= 0 ? s.caret : LB_ERR;
-      return LB_ERR;
+    case LB_RESETCONTENT: return ResetContent(w);
+    case LB_GETCOUNT: return static_cast<LRESULT>(StateOf(w).entries.size());
+    case LB_SETCURSEL: return SetCurrentSelection(w, index);
+    case LB_GETCURSEL: return CurrentSelection(w);
     case LB_SETSEL: return SetSelection(w, wParam != 0, static_cast<int>(lParam));
-    case LB_GETSEL:
-      if (index < 0 || index >= count) return LB_ERR;
-      return IsSelected(w, s, index) ? 1 : 0;
-    case LB_GETSELCOUNT: {
-      if (!Multiple(w)) return LB_ERR;
-      LRESULT n = 0;
-      for (const ListEntry& e : s.entries) n += e.selected ? 1 : 0;
-      return n;
-    }
-    // Writes at most wParam positions, in list order.
-    case LB_GETSELITEMS: {
-      if (!Multiple(w)) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      if (!out) return LB_ERR;
-      LRESULT n = 0;
-      for (int i = 0; i < count && static_cast<WPARAM>(n) < wParam; ++i)
-        if (s.entries[static_cast<size_t>(i)].selected) out[n++] = i;
-      return n;
-    }
-    case LB_SELITEMRANGE: {
-      if (!Multiple(w)) return LB_ERR;
-      int first = LOWORD(static_cast<DWORD>(lParam));
-      int last = HIWORD(static_cast<DWORD>(lParam));
-      if (first > last) std::swap(first, last);
-      for (int i = first; i <= last && i < count; ++i) s.entries[static_cast<size_t>(i)].selected = wParam != 0;
-      InvalidateRect(handle, nullptr, TRUE);
-      return LB_OKAY;
-    }
-    case LB_GETTEXT: return EntryText(w, wParam, lParam, false);
-    case LB_GETTEXTLEN: return EntryText(w, wParam, lParam, true);
+    case LB_GETSEL: return SelectionState(w, index);
+    case LB_GETSELCOUNT: return SelectionCount(w);
+    case LB_GETSELITEMS: return SelectedItems(w, wParam, reinterpret_cast<int*>(lParam));
+    case LB_SELITEMRANGE: return SelectRange(w, wParam != 0, static_cast<DWORD>(lParam));
+    case LB_GETTEXT: return EntryTextOut(StateOf(w).entries, wParam, lParam, false);
+    case LB_GETTEXTLEN: return EntryTextOut(StateOf(w).entries, wParam, lParam, true);
     case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-      int found = FindEntry(s.entries, index, TextFromParam(lParam), message == LB_FINDSTRINGEXACT);
-      return found < 0 ? LB_ERR : found;
-    }
-    case LB_SELECTSTRING: {
-      if (Multiple(w)) return LB_ERR;
-      int found = FindEntry(s.entries, index, TextFromParam(lParam), false);
-      if (found < 0) return LB_ERR;
-      s.selected = s.caret = found;
-      ShowEntry(w, found);
-      InvalidateRect(handle, nullptr, TRUE);
-      return found;
-    }
-    case LB_GETTOPINDEX: return s.top;
-    // An index past the last top scrolls as far as the list goes.
-    case LB_SETTOPINDEX:
-      if (index < 0 || (index >= count && count > 0)) return LB_ERR;
-      SetTop(w, index);
-      return LB_OKAY;
-    case LB_GETITEMDATA:
-      if (index < 0 || index >= count) return LB_ERR;
-      return s.entries[static_cast<size_t>(index)].data;
-    case LB_SETITEMDATA:
-      if (index < 0 || index >= count) return LB_ERR;
-      s.entries[static_cast<size_t>(index)].data = lParam;
-      return LB_OKAY;
-    case LB_SETCARETINDEX:
-      if (index < 0 || index >= count) return LB_ERR;
-      s.caret = index;
-      ShowEntry(w, index);
-      return LB_OKAY;
-    case LB_GETCARETINDEX: return s.caret >= 0 ? s.caret : (Multiple(w) ? 0 : s.selected);
-    case LB_SETANCHORINDEX:
-      if (index < 0 || index >= count) return LB_ERR;
-      s.anchor = index;
-      return LB_OKAY;
-    case LB_GETANCHORINDEX: return s.anchor;
+    case LB_FINDSTRINGEXACT:
+      return FindEntry(StateOf(w).entries, index, TextFromParam(lParam), message == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: return SelectString(w, index, lParam);
+    case LB_GETTOPINDEX: return StateOf(w).top;
+    case LB_SETTOPINDEX: return SetTopIndex(w, index);
+    case LB_GETITEMDATA: return EntryData(StateOf(w).entries, index);
+    case LB_SETITEMDATA: return SetEntryData(StateOf(w).entries, index, lParam);
+    case LB_SETCARETINDEX: return SetCaretIndex(w, index);
+    case LB_GETCARETINDEX: return CaretIndex(w);
+    case LB_SETANCHORINDEX: return SetAnchorIndex(w, index);
+    case LB_GETANCHORINDEX: return StateOf(w).anchor;
     case LB_GETITEMHEIGHT: return ItemHeight();
     case LB_SETITEMHEIGHT: return LB_OKAY;
-    case LB_GETITEMRECT: {
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (!rect || index < 0 || index >= count) return LB_ERR;
-      int top = (index - s.top) * ItemHeight();
-      *rect = RECT{0, top, w->rect.right - w->rect.left, top + ItemHeight()};
-      return LB_OKAY;
-    }
-    case LB_INITSTORAGE: return ReserveEntries(s.entries, wParam);
-    case WM_SETFOCUS:
-      if (w->style & LBS_NOTIFY) NotifyParent(w, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (w->style & LBS_NOTIFY) NotifyParent(w, LBN_KILLFOCUS);
-      return 0;
+    case LB_GETITEMRECT: return ItemRect(w, index, reinterpret_cast<RECT*>(lParam));
+    case LB_INITSTORAGE: return ReserveEntries(StateOf(w).entries, wParam);
+    case WM_SETFOCUS: return NotifyFocus(w, LBN_SETFOCUS);
+    case WM_KILLFOCUS: return NotifyFocus(w, LBN_KILLFOCUS);
     case WM_PAINT: return PaintWith(handle, Paint);
     // A list that grows may show its last entries with room below them.
-    case WM_SIZE: SetTop(w, s.top); return 0;
+    case WM_SIZE: SetTop(w, StateOf(w).top); return 0;
     case WM_VSCROLL: Scroll(w, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam))); return 0;
-    case WM_LBUTTONDOWN: {
-      POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))),
-               static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
-      if (TapBar(w, at)) return 0;
-      int row = s.top + static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam))) / ItemHeight();
-      if (row >= 0 && row < count) {
-        int position[] = {row};
-        ListSelect(w, position);
-      } else {
-        SetFocus(handle);
-      }
-      return 0;
-    }
+    case WM_LBUTTONDOWN: return Tap(w, lParam);
     default: return DefWindowProcW(handle, message, wParam, lParam);
   }
 }

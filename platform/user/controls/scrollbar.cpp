@@ -176,14 +176,6 @@ BOOL SetScrollRange(HWND handle, int which, int minPos, int maxPos, BOOL redraw)
   return TRUE;
 }
 
-BOOL GetScrollRange(HWND handle, int which, int* minPos, int* maxPos) {
-  ScrollBar* bar = BarChecked(handle, which, true);
-  if (!bar) return FALSE;
-  if (minPos) *minPos = bar->min;
-  if (maxPos) *maxPos = bar->max;
-  return TRUE;
-}
-
 int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT*, HRGN, LPRECT updateRect,
                    UINT flags) {
   Window* window = FindChecked(handle);

@@ -296,15 +296,3 @@ void DescribeTabItems(Window* w, ControlInfo& info) {
 }
 
 }  // namespace vt::wm
-
-extern "C" {
-
-void InitCommonControls() { vt::wm::RegisterStandardClasses(); }
-
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
-  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
-  vt::wm::RegisterStandardClasses();
-  return TRUE;
-}
-
-}  // extern "C"

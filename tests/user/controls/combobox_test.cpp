@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "../wm_fixture.h"
 
 namespace vt::test {
@@ -159,6 +161,55 @@ TEST_F(ComboBoxTest, TheListGoesWithItsBox) {
   DestroyWindow(combo);
   EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The dropped list shows at most 8 entries: with 12 its top index goes at
+// most to 4, where the last entry sits on the list's bottom line.
+TEST_F(ComboBoxTest, TheTopIndexNeverPassesTheLastEntryOnTheBottomLine) {
+  using Act = std::function<void(HWND)>;
+  auto send = [](UINT message, WPARAM wParam) -> Act {
+    return [=](HWND combo) { SendMessageW(combo, message, wParam, 0); };
+  };
+  auto top = [&](int index) { return send(CB_SETTOPINDEX, index); };
+  auto then = [](std::initializer_list<Act> acts) -> Act {
+    std::vector<Act> all(acts);
+    return [all](HWND combo) {
+      for (const Act& act : all) act(combo);
+    };
+  };
+  struct Case {
+    const char* what;
+    int entries;
+    Act act;
+    int top;
+  };
+  const Case cases[] = {
+      // what                          entries act                                          top
+      {"top index of the last top",     12,    top(4),                                      4},
+      {"top index past the last top",   12,    top(10),                                     4},
+      {"top index of the last entry",   12,    top(11),                                     4},
+      {"top index where all fit",       6,     top(5),                                      0},
+      {"deleting one of the last",      12,    then({top(4), send(CB_DELETESTRING, 11)}),   3},
+      {"deleting while others follow",  12,    then({top(2), send(CB_DELETESTRING, 0)}),    2},
+      {"deleting until all fit",        9,     then({top(1), send(CB_DELETESTRING, 8)}),    0},
+  };
+  int id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND combo = Combo(CBS_DROPDOWNLIST, {}, ++id);
+    for (int i = 0; i < c.entries; ++i) {
+      std::u16string text(1, static_cast<char16_t>(u'a' + i));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    c.act(combo);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_EQ(DescribeControl(combo).top, c.top);
+    DestroyWindow(combo);
+  }
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"a", u"b"});
+  EXPECT_EQ(SendMessageW(combo, CB_SETTOPINDEX, 2, 0), CB_ERR);  // no such entry
+  EXPECT_EQ(SendMessageW(combo, CB_SETTOPINDEX, 1, 0), CB_OKAY);
+  EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), 0);
 }
 
 TEST_F(ComboBoxTest, InitStorageHasALimit) {

@@ -20,6 +20,26 @@ class ListBoxTest : public WmTest {
   }
 };
 
+TEST_F(ListBoxTest, ASortedListAddsAfterEveryEntryNotGreaterWithoutCase) {
+  HWND list = List(LBS_SORT, {});
+  struct Step {
+    const char16_t* text;
+    LRESULT at;
+  };
+  const Step steps[] = {
+      // text     at
+      {u"beta", 0},
+      {u"Alpha", 0},
+      {u"gamma", 2},
+      {u"alphabet", 1},
+      {u"ALPHA", 1},  // after the equal "Alpha"
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.text)), s.at) << vt::ToUtf8(s.text);
+  EXPECT_EQ(DescribeControl(list).items,
+            (std::vector<std::u16string>{u"Alpha", u"ALPHA", u"alphabet", u"beta", u"gamma"}));
+}
+
 TEST_F(ListBoxTest, SingleSelectionMessages) {
   HWND list = List(LBS_SORT | LBS_NOTIFY, {u"m", u"B", u"a"});
   WCHAR text[4];
