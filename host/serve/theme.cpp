@@ -4,6 +4,7 @@
 
 #include "options/settings_schema.h"
 #include "theme/theme_xml_check.h"
+#include "theme/xml_theme.h"
 #include "theme_check.h"
 #include "theme_install.h"
 #include "theme_setting.h"

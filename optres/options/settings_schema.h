@@ -34,7 +34,6 @@ inline constexpr LPCWSTR PhoneFreeNumbers = u"PhoneFreeNumbers";
 inline constexpr LPCWSTR RowViewFormat = u"RowView%d";
 }  // namespace SettingName
 
-inline constexpr LPCWSTR kDefaultThemeFile = u"\\Windows\\Vantalo\\default.xml";
 inline constexpr LPCWSTR kScreenSaverPath = u"\\Windows\\VTScreenSaver.exe";
 
 // Selectors of ReadOptionsWord / WriteOptionsWord.

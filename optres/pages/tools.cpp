@@ -20,6 +20,7 @@
 #include "pages/page_texts.h"
 #include "resources/caption_tables.h"
 #include "resources/tools_controls.h"
+#include "theme/xml_theme.h"
 
 namespace {
 

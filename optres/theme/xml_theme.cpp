@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "options/settings_schema.h"
 #include "theme/default_theme.h"
 #include "theme/display_scale.h"
 #include "theme/theme_bitmaps.h"
@@ -253,7 +254,7 @@ void ChooseThemePath(WCHAR (&path)[kThemeFileChars]) {
                std::char_traits<char16_t>::length(kDefaultThemeFolder));
   WCHAR value[kThemeFileChars];
   // A value that does not fit the buffer is unreadable, never a shortened path.
-  const bool readable = SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, kTodayItemKey, u"ThemeFile", value,
+  const bool readable = SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, kTodayItemKey, SettingName::ThemeFile, value,
                                                     kThemeFileChars)) &&
                         std::char_traits<char16_t>::find(value, kThemeFileChars, u'\0') != nullptr;
   if (!readable) {

@@ -15,6 +15,7 @@
 
 #include "hostile_dialog.h"
 #include "options/settings_schema.h"
+#include "theme/xml_theme.h"
 #include "registry_string_fixtures.h"
 
 namespace vt::test {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "options/settings_schema.h"
+#include "theme/xml_theme.h"
 #include "options/settings_store.h"
 #include "recording_host.h"
 #include "vt/draw_log.h"
