@@ -32,6 +32,12 @@
 // without conversion. Keys and values take increasing ids that are never
 // reused, which gives the creation order and keeps stale handles from
 // reaching a newer key.
+//
+// Change log: every change of a value's data, and every removal (alone or
+// with its key), adds a row with the next sequence number to the table
+// `changes`. A process that polls for another's changes compares sequence
+// numbers, not data, so a change that was undone before it looked is still
+// seen. Only the latest kKeptChanges rows are kept.
 #include "registry_hive.h"
 
 #include <sqlite3.h>
@@ -52,7 +58,7 @@
 namespace vt::reg {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 // A writer waiting for the lock looks again every millisecond, and a process
 // that commits because its transaction reached a bound pauses a little longer
@@ -63,6 +69,9 @@ constexpr auto kRetryBudget = std::chrono::seconds(60);
 // Bounds of the open transaction, checked at each change.
 constexpr size_t kMaxPendingWrites = 4096;
 constexpr auto kMaxPendingAge = std::chrono::milliseconds(100);
+// Rows of the change log kept: a poller that falls further behind than this
+// may miss a change that was undone (one whose data differ it sees anyway).
+constexpr int64_t kKeptChanges = 16384;
 
 struct Hive {
   std::recursive_mutex lock;
@@ -336,7 +345,17 @@ INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES
   (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user'),
   (3, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),
   (4, NULL, 'HKEY_USERS', 'hkey_users');
-PRAGMA user_version = 1;
+)sql";
+
+// Version 2 adds the change log to a hive of version 1. A row names its value
+// by the folded path of the key from its root and the folded value name, so a
+// key deleted and made again is the same key to it.
+constexpr const char* kChangeLogSchema = R"sql(
+CREATE TABLE IF NOT EXISTS changes(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  path TEXT NOT NULL,
+  fold TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS changes_value ON changes(path, fold, seq);
 )sql";
 
 int UserVersion(int& version) {
@@ -361,11 +380,15 @@ int PrepareSchema(LONG& refusal) {
     refusal = ERROR_BADDB;  // written by a newer build: do not touch it
     return kRefused;
   }
-  // Another process may be creating the schema at the same moment.
+  // Another process may be creating or migrating the schema at the same
+  // moment. An older hive is brought up to date in place, in this one
+  // transaction, so that no process ever sees it half migrated.
   return SchemaTransaction([&] {
     int inner = UserVersion(version);
     if (inner != SQLITE_OK || version == kSchemaVersion) return inner;
-    return Exec(kSchema);
+    if (version < 1 && (inner = Exec(kSchema)) != SQLITE_OK) return inner;
+    if ((inner = Exec(kChangeLogSchema)) != SQLITE_OK) return inner;
+    return Exec("PRAGMA user_version = 2");
   });
 }
 
@@ -487,6 +510,98 @@ bool KeyExists(KeyId id) {
   return s.Step() == SQLITE_ROW;
 }
 
+namespace {
+
+// The folded paths of keys, by id, of the hive open now: a key keeps its path
+// for life and ids are never reused, so entries never go stale. Bounded, as
+// a long run makes ever new keys.
+struct KeyPaths {
+  uint64_t generation = 0;
+  std::unordered_map<KeyId, std::u16string> byId;
+};
+constexpr size_t kMaxCachedKeyPaths = 4096;
+
+KeyPaths& TheKeyPaths() {
+  static KeyPaths* paths = new KeyPaths;
+  return *paths;
+}
+
+int LookUpKeyPath(KeyId id, std::u16string& path) {
+  Statement s(
+      "WITH RECURSIVE up(id, parent, fold, depth) AS (SELECT id, parent, fold, 0 FROM keys WHERE id = ?1 "
+      "UNION ALL SELECT k.id, k.parent, k.fold, u.depth + 1 FROM keys k JOIN up u ON k.id = u.parent) "
+      "SELECT fold FROM up ORDER BY depth DESC");
+  if (!s.ok()) return s.error();
+  s.Bind(1, id);
+  path.clear();
+  std::u16string name;
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    s.TextInto(0, name);
+    if (!path.empty()) path += u'\\';
+    path += name;
+  }
+  if (rc != SQLITE_DONE) return rc;
+  return path.empty() ? SQLITE_NOTFOUND : SQLITE_OK;
+}
+
+// The change log's oldest rows go as new ones come: a range at the front of
+// the table, so each removal costs about one row.
+int TrimChangeLog() {
+  Statement s("DELETE FROM changes WHERE seq <= ?1");
+  if (!s.ok()) return s.error();
+  s.Bind(1, sqlite3_last_insert_rowid(Db()) - kKeptChanges);
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Records a change of one value; part of the change that makes it.
+int LogValueChange(KeyId key, std::u16string_view fold) {
+  std::u16string path;
+  if (KeyLogPath(key, path) != ERROR_SUCCESS) return SQLITE_ERROR;
+  Statement s("INSERT INTO changes(path, fold) VALUES(?1, ?2)");
+  if (!s.ok()) return s.error();
+  s.Bind(1, path);
+  s.Bind(2, fold);
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+}
+
+// Records the removal of every value of a key tree, before it is deleted.
+int LogTreeRemoval(KeyId id) {
+  std::u16string path;
+  if (KeyLogPath(id, path) != ERROR_SUCCESS) return SQLITE_ERROR;
+  Statement s(
+      "WITH RECURSIVE tree(id, path) AS (SELECT ?1, ?2 UNION ALL "
+      "SELECT k.id, t.path || '\\' || k.fold FROM keys k JOIN tree t ON k.parent = t.id) "
+      "INSERT INTO changes(path, fold) SELECT t.path, v.fold FROM vals v JOIN tree t ON v.key = t.id");
+  if (!s.ok()) return s.error();
+  s.Bind(1, id);
+  s.Bind(2, path);
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+}
+
+}  // namespace
+
+LONG KeyLogPath(KeyId id, std::u16string& path) {
+  KeyPaths& paths = TheKeyPaths();
+  if (paths.generation != HiveGeneration()) {
+    paths.byId.clear();
+    paths.generation = HiveGeneration();
+  }
+  if (auto it = paths.byId.find(id); it != paths.byId.end()) {
+    path = it->second;
+    return ERROR_SUCCESS;
+  }
+  int rc = LookUpKeyPath(id, path);
+  if (rc == SQLITE_NOTFOUND) return ERROR_KEY_DELETED;
+  if (rc != SQLITE_OK) return ToError(rc, ERROR_CANTREAD);
+  if (paths.byId.size() >= kMaxCachedKeyPaths) paths.byId.clear();
+  paths.byId.emplace(id, path);
+  return ERROR_SUCCESS;
+}
+
 LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created) {
   LONG refusal = ERROR_SUCCESS;
   KeyId current = base;
@@ -536,6 +651,7 @@ LONG DeleteKeyTree(KeyId id) {
       refusal = ERROR_FILE_NOT_FOUND;
       return kRefused;
     }
+    if (int logged = LogTreeRemoval(id); logged != SQLITE_OK) return logged;
     Statement values(
         "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
         "DELETE FROM vals WHERE key IN tree");
@@ -596,16 +712,21 @@ LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const
       refusal = ERROR_KEY_DELETED;
       return kRefused;
     }
+    // The same type and data again is no change: the row stays as it is.
     Statement s(
         "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data "
+        "WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
     if (!s.ok()) return s.error();
+    const std::u16string fold = FoldName(name);
     s.Bind(1, key);
     s.Bind(2, name);
-    s.Bind(3, FoldName(name));
+    s.Bind(3, fold);
     s.Bind(4, static_cast<int64_t>(type));
     s.Bind(5, data);
-    return s.Step();
+    int step = s.Step();
+    if (step != SQLITE_DONE || sqlite3_changes(Db()) == 0) return step;
+    return LogValueChange(key, fold);
   });
   if (rc == kRefused) return refusal;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -615,11 +736,12 @@ LONG RemoveValue(KeyId key, std::u16string_view name) {
   int rc = Change(false, [&]() -> int {
     Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     if (!s.ok()) return s.error();
+    const std::u16string fold = FoldName(name);
     s.Bind(1, key);
-    s.Bind(2, FoldName(name));
+    s.Bind(2, fold);
     int step = s.Step();
     if (step != SQLITE_DONE) return step;
-    return sqlite3_changes(Db()) > 0 ? SQLITE_OK : kRefused;
+    return sqlite3_changes(Db()) > 0 ? LogValueChange(key, fold) : kRefused;
   });
   if (rc == kRefused) return ERROR_FILE_NOT_FOUND;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -659,6 +781,17 @@ LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& 
   s.Bind(2, static_cast<int64_t>(index));
   s.Bind(3, static_cast<int64_t>(limit));
   return StepValues(s, limit, values);
+}
+
+LONG LastValueChange(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence) {
+  Statement s("SELECT max(seq) FROM changes WHERE path = ?1 AND fold = ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, keyPath);
+  s.Bind(2, FoldName(name));
+  int rc = s.Step();
+  if (rc != SQLITE_ROW) return ToError(rc, ERROR_CANTREAD);
+  sequence = s.Int(0);  // NULL, no change on record, reads as 0
+  return ERROR_SUCCESS;
 }
 
 LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey) {

@@ -58,9 +58,19 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
 LONG DeleteKeyTree(KeyId id);
 
 LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value);
-// Replacing a value keeps its name's case and its place in the order.
+// Replacing a value keeps its name's case and its place in the order;
+// writing the data it already has changes nothing.
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data);
 LONG RemoveValue(KeyId key, std::u16string_view name);
+
+// The folded path of a key from its root ("hkey_local_machine\\system\\state"),
+// which names its values in the change log.
+LONG KeyLogPath(KeyId id, std::u16string& path);
+// The sequence number of the latest change on record of the value `name` of
+// the key at `keyPath` (its data set to other data, the value deleted, or its
+// key deleted), 0 when there is none. Numbers only grow, every writing
+// process advances them, and a key deleted and made again keeps its record.
+LONG LastValueChange(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence);
 
 // Enumeration: up to `limit` values in order after `afterOrder`, or from a
 // position counted from the start; fewer than `limit` means the key ends.

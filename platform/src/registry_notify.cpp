@@ -1,9 +1,12 @@
 // Registry change notification. Each notification watches one value by path
-// and remembers the value as last seen; a check compares the value now with
-// it. A write of this process checks every notification at once; another
-// process's commits are noticed through the hive's data version when the
-// message loop polls. Callbacks run with no lock held, so they may use the
-// registry, and a notification closed by an earlier callback is not called.
+// and remembers the value as last seen, with the sequence number of its latest
+// change in the hive's change log; a check finds a change by either. A write
+// of this process checks every notification at once; another process's
+// commits are noticed through the hive's data version when the message loop
+// polls, and through the sequence numbers even when the value was changed and
+// changed back before the poll. Callbacks run with no lock held, so they may
+// use the registry, and a notification closed by an earlier callback is not
+// called.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +21,7 @@ struct Seen {
   bool present = false;
   DWORD type = 0;
   std::vector<BYTE> data;
-  bool operator==(const Seen&) const = default;
+  int64_t change = 0;  // the value's latest change on record; 0 when none
 };
 
 struct Condition {
@@ -32,6 +35,7 @@ struct Watch {
   int64_t base = 0;
   std::vector<std::u16string> path;
   std::u16string valueName;
+  std::u16string logPath;  // the folded path of the watched key, as the change log names it
   REGISTRYNOTIFYCALLBACK callback = nullptr;
   DWORD userData = 0;
   std::optional<Condition> condition;
@@ -57,13 +61,26 @@ Watches& TheWatches() {
 }
 
 Seen Look(const Watch& watch) {
+  Seen now;
+  vt::reg::LastValueChange(watch.logPath, watch.valueName, now.change);
   vt::reg::KeyId key = watch.base;
   for (const std::u16string& name : watch.path) {
-    if (vt::reg::FindSubkey(key, name, key) != ERROR_SUCCESS) return {};
+    if (vt::reg::FindSubkey(key, name, key) != ERROR_SUCCESS) return now;
   }
   vt::reg::ValueRecord value;
-  if (vt::reg::ReadValue(key, watch.valueName, value) != ERROR_SUCCESS) return {};
-  return Seen{true, value.type, std::move(value.data)};
+  if (vt::reg::ReadValue(key, watch.valueName, value) == ERROR_SUCCESS) {
+    now.present = true;
+    now.type = value.type;
+    now.data = std::move(value.data);
+  }
+  return now;
+}
+
+// The same data can hide changes that were undone; the log still has them. A
+// change that has left the log (0) tells nothing.
+bool Changed(const Seen& was, const Seen& now) {
+  if (now.present != was.present || now.type != was.type || now.data != was.data) return true;
+  return now.change != 0 && now.change != was.change;
 }
 
 std::u16string TextOf(const std::vector<BYTE>& data) {
@@ -115,8 +132,9 @@ std::vector<Call> CollectCalls() {
   std::vector<Call> calls;
   for (auto& [id, watch] : TheWatches().byId) {
     Seen now = Look(watch);
-    if (now == watch.seen) continue;
+    const bool changed = Changed(watch.seen, now);
     watch.seen = now;
+    if (!changed) continue;
     if (watch.condition && !Meets(*watch.condition, now)) continue;
     calls.push_back(Call{id, watch.callback, watch.userData,
                          now.present ? std::optional<std::vector<BYTE>>(now.data) : std::nullopt});
@@ -158,6 +176,9 @@ HRESULT StartWatch(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYC
     }
   }
   if (valueName) watch.valueName = valueName;
+  // A base key deleted meanwhile has no path; its values never come back.
+  vt::reg::KeyLogPath(watch.base, watch.logPath);
+  for (const std::u16string& name : watch.path) watch.logPath += u'\\' + vt::reg::FoldName(name);
   watch.callback = callback;
   watch.userData = userData;
   if (condition) {
