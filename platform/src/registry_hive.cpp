@@ -392,6 +392,17 @@ int PrepareSchema(LONG& refusal) {
   });
 }
 
+// Whether the hive is synced to storage at checkpoints and flushes; only
+// tests and fuzz targets turn it off (vt::SetHiveSynced).
+bool& HiveSynced() {
+  static bool synced = true;
+  return synced;
+}
+
+const char* SynchronousPragma() {
+  return HiveSynced() ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF";
+}
+
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> HiveLock() { return std::unique_lock<std::recursive_mutex>(TheHive().lock); }
@@ -456,7 +467,7 @@ LONG OpenHive() {
   // The encoding takes effect only when the file is created.
   rc = Exec("PRAGMA encoding = 'UTF-16le'");
   if (rc == SQLITE_OK) rc = Retry([] { return Exec("PRAGMA journal_mode = WAL"); });
-  if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous = NORMAL");
+  if (rc == SQLITE_OK) rc = Exec(SynchronousPragma());
   LONG refusal = ERROR_SUCCESS;
   if (rc == SQLITE_OK) rc = PrepareSchema(refusal);
   if (rc != SQLITE_OK) {
@@ -850,3 +861,13 @@ bool HiveChangedElsewhere() {
 }
 
 }  // namespace vt::reg
+
+namespace vt {
+
+void SetHiveSynced(bool synced) {
+  auto lock = reg::HiveLock();
+  reg::HiveSynced() = synced;
+  if (reg::Db()) reg::Exec(reg::SynchronousPragma());
+}
+
+}  // namespace vt
