@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace vt::test {
 
-std::string MakeTempDevice(const DeviceProfile& profile) {
-  std::string base = (fs::temp_directory_path() / "vantalo-test-XXXXXX").string();
+std::string MakeTempDevice(const DeviceProfile& profile, const std::string& under) {
+  std::string base = ((under.empty() ? fs::temp_directory_path() : fs::path(under)) / "vantalo-test-XXXXXX").string();
   std::vector<char> buf(base.begin(), base.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return {};
@@ -24,6 +24,11 @@ std::string MakeTempDevice(const DeviceProfile& profile) {
   std::string error;
   WriteProfile(dir, profile, error);
   return dir;
+}
+
+std::string MemoryTempFolder() {
+  std::error_code ec;
+  return fs::is_directory("/dev/shm", ec) ? std::string("/dev/shm") : fs::temp_directory_path().string();
 }
 
 void RemoveTree(const std::string& dir) {

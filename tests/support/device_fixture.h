@@ -9,8 +9,12 @@
 
 namespace vt::test {
 
-// Creates an empty device folder (profile and fs/ only) under the temp dir.
-std::string MakeTempDevice(const DeviceProfile& profile = {});
+// Creates an empty device folder (profile and fs/ only) under `under`, by
+// default the temp dir.
+std::string MakeTempDevice(const DeviceProfile& profile = {}, const std::string& under = {});
+// A folder in memory (/dev/shm) where the host has one, else the temp dir:
+// for trials that write and sync a great deal.
+std::string MemoryTempFolder();
 void RemoveTree(const std::string& dir);
 
 class DeviceTest : public ::testing::Test {
