@@ -310,9 +310,12 @@ TEST_F(KillTrials, WritingABackupLeavesTheOldFileOrTheNewOne) {
         leftovers.insert(name);
       }
   }
-  // What killed writers left must not hinder the next save, nor end up in it.
+  // Killed writers of one target leave one temporary at most, which must not
+  // hinder the next save nor end up in it.
+  EXPECT_LE(leftovers.size(), 1u);
   Tool({"backup", "save", "\\Vantalo.reg"});
   EXPECT_EQ(ReadHostFile(target), fresh);
+  for (const std::string& name : folder()) EXPECT_FALSE(leftovers.count(name)) << "the save left " << name << " behind";
   std::cout << "kill trials: " << killed << " killed (" << oldKept << " kept the old file), "
             << leftovers.size() << " temporary files left by killed writers; a whole run takes "
             << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms\n";
