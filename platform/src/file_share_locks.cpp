@@ -18,12 +18,17 @@ namespace {
 constexpr off_t kMarks = off_t{1} << 62;
 enum Mark : off_t { kReads, kWrites, kDeniesRead, kDeniesWrite };
 
-bool SetMark(int fd, Mark mark) {
+struct flock MarkLock(short type, Mark mark) {
   struct flock lock {};
-  lock.l_type = F_RDLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = kMarks + mark;
   lock.l_len = 1;
+  return lock;
+}
+
+bool SetMark(int fd, Mark mark) {
+  struct flock lock = MarkLock(F_RDLCK, mark);
   while (fcntl(fd, F_OFD_SETLK, &lock) != 0)
     if (errno != EINTR) return false;
   return true;
@@ -31,11 +36,7 @@ bool SetMark(int fd, Mark mark) {
 
 // Whether an open of another process (or another open of this one) holds the mark.
 bool MarkedElsewhere(int fd, Mark mark) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kMarks + mark;
-  lock.l_len = 1;
+  struct flock lock = MarkLock(F_WRLCK, mark);
   return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 

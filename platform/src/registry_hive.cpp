@@ -566,6 +566,12 @@ int TrimChangeLog() {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Runs a statement that adds rows to the change log, then trims the log.
+int AddToChangeLog(Statement& s) {
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+}
+
 // Records a change of one value; part of the change that makes it.
 int LogValueChange(KeyId key, std::u16string_view fold) {
   std::u16string path;
@@ -574,8 +580,7 @@ int LogValueChange(KeyId key, std::u16string_view fold) {
   if (!s.ok()) return s.error();
   s.Bind(1, path);
   s.Bind(2, fold);
-  int rc = s.Step();
-  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+  return AddToChangeLog(s);
 }
 
 // Records the removal of every value of a key tree, before it is deleted.
@@ -589,8 +594,7 @@ int LogTreeRemoval(KeyId id) {
   if (!s.ok()) return s.error();
   s.Bind(1, id);
   s.Bind(2, path);
-  int rc = s.Step();
-  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+  return AddToChangeLog(s);
 }
 
 }  // namespace

@@ -50,18 +50,8 @@ unsigned Seed() {
   return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 0)) : std::random_device{}();
 }
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
+using vt::test::ReadHostFile;
+using vt::test::WriteHostFile;
 using Snapshot = vt::test::HiveSnapshot;
 
 // Attaches to the device and reads its whole hive; nullopt (with the reason)

@@ -48,18 +48,8 @@ unsigned FirstSeed() {
   return seed;
 }
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
+using vt::test::ReadHostFile;
+using vt::test::WriteHostFile;
 // Keys below HKLM; each path's parents come before it.
 constexpr const char* kKeys[] = {"Software\\Trial\\A", "Software\\Trial\\A\\B", "Software\\Trial\\C",
                                  "Software\\Trial\\C\\D\\E"};

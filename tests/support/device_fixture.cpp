@@ -36,6 +36,18 @@ void RemoveTree(const std::string& dir) {
   if (!dir.empty()) fs::remove_all(dir, ec);
 }
 
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 void DeviceTest::SetUp() { UseProfile(DeviceProfile{}); }
 
 void DeviceTest::TearDown() { RemoveTree(dir_); }

@@ -16,6 +16,9 @@ std::string MakeTempDevice(const DeviceProfile& profile = {}, const std::string&
 // for trials that write and sync a great deal.
 std::string MemoryTempFolder();
 void RemoveTree(const std::string& dir);
+// A host file's bytes (empty when it cannot be read), and writing them whole.
+std::string ReadHostFile(const std::string& hostPath);
+void WriteHostFile(const std::string& hostPath, const std::string& bytes);
 
 class DeviceTest : public ::testing::Test {
  protected:
