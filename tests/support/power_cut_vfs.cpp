@@ -25,8 +25,9 @@ std::string FolderOf(const char* path) {
   return p.substr(0, p.rfind('/'));
 }
 
-// Our part of an open file; the wrapped layer's file follows it.
-struct alignas(8) RecordingFile {
+// Our part of an open file; the wrapped layer's file follows it. SQLite gives
+// the pair the alignment of a pointer only.
+struct RecordingFile {
   sqlite3_file base;
   sqlite3_file* real;
   const char* path;  // SQLite keeps the name valid until the file is closed
