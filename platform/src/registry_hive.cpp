@@ -523,20 +523,6 @@ bool KeyExists(KeyId id) {
 
 namespace {
 
-// The folded paths of keys, by id, of the hive open now: a key keeps its path
-// for life and ids are never reused, so entries never go stale. Bounded, as
-// a long run makes ever new keys.
-struct KeyPaths {
-  uint64_t generation = 0;
-  std::unordered_map<KeyId, std::u16string> byId;
-};
-constexpr size_t kMaxCachedKeyPaths = 4096;
-
-KeyPaths& TheKeyPaths() {
-  static KeyPaths* paths = new KeyPaths;
-  return *paths;
-}
-
 int LookUpKeyPath(KeyId id, std::u16string& path) {
   Statement s(
       "WITH RECURSIVE up(id, parent, fold, depth) AS (SELECT id, parent, fold, 0 FROM keys WHERE id = ?1 "
@@ -600,21 +586,9 @@ int LogTreeRemoval(KeyId id) {
 }  // namespace
 
 LONG KeyLogPath(KeyId id, std::u16string& path) {
-  KeyPaths& paths = TheKeyPaths();
-  if (paths.generation != HiveGeneration()) {
-    paths.byId.clear();
-    paths.generation = HiveGeneration();
-  }
-  if (auto it = paths.byId.find(id); it != paths.byId.end()) {
-    path = it->second;
-    return ERROR_SUCCESS;
-  }
   int rc = LookUpKeyPath(id, path);
   if (rc == SQLITE_NOTFOUND) return ERROR_KEY_DELETED;
-  if (rc != SQLITE_OK) return ToError(rc, ERROR_CANTREAD);
-  if (paths.byId.size() >= kMaxCachedKeyPaths) paths.byId.clear();
-  paths.byId.emplace(id, path);
-  return ERROR_SUCCESS;
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTREAD);
 }
 
 LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created) {
