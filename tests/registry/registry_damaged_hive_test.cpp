@@ -77,10 +77,13 @@ TEST_F(RegistryDamagedHiveTest, AnIntactHiveWorksAndAFileThatIsNoHiveRefusesAll)
 int g_lockCalls = 0;
 void CountLockCall(HREGNOTIFY, DWORD, const PBYTE, const UINT) { ++g_lockCalls; }
 
-int UserVersion(const std::string& file) {
+// A fixture is read as an unchanging file, so that no log or index file is
+// made beside it in the source tree; a live hive is read with its log.
+int UserVersion(const std::string& file, bool fixture) {
   sqlite3* db = nullptr;
   int version = -1;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  const std::string uri = "file:" + file + (fixture ? "?immutable=1" : "");
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW)
@@ -96,14 +99,14 @@ int UserVersion(const std::string& file) {
 // the poll is reported.
 TEST_F(RegistryDamagedHiveTest, AHiveOfTheFirstVersionIsMigratedInPlace) {
   const fs::path first = fs::path(VT_SOURCE_DIR) / "tests/malformed/registry_hive/fresh_device.db";
-  ASSERT_EQ(UserVersion(first.string()), 1);
+  ASSERT_EQ(UserVersion(first.string(), true), 1);
   UseHive(first);
   if (HasFatalFailure()) return;
   DWORD enabled = 0;
   EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\Vantalo", u"Enabled", &enabled),
             S_OK);
   EXPECT_EQ(enabled, 1u);
-  EXPECT_EQ(UserVersion(devices_.back() + "/registry.db"), 2);
+  EXPECT_EQ(UserVersion(devices_.back() + "/registry.db", false), 2);
 
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", 0), S_OK);
   HREGNOTIFY notify = 0;
