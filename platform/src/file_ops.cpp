@@ -199,9 +199,15 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     if (HostFileIsOpen(to.host)) return FailBool(ERROR_SHARING_VIOLATION);
   }
 
-  const std::string copy = CopyInTheMaking(to.folder);
   const bool readOnly = sourceAttributes != INVALID_FILE_ATTRIBUTES && (sourceAttributes & FILE_ATTRIBUTE_READONLY);
-  int fd = open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A name taken by what a killed copy left (its process id has come back) is stepped over.
+  std::string copy;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    copy = CopyInTheMaking(to.folder);
+    fd = open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return FailBool(ErrorFromErrno(errno));
   ReportFileEvent(FileEvent::Create, copy);
   auto fail = [&](DWORD error) {
