@@ -253,6 +253,15 @@ TrialResult RunTrial(unsigned seed) {
   TrialResult result;
   const std::string dir = fs::canonical(vt::test::MakeTempDevice({}, vt::test::MemoryTempFolder())).string();
   const std::string rebuilt = vt::test::MakeTempDevice({}, vt::test::MemoryTempFolder());
+  struct Folders {
+    const std::string &dir, &rebuilt;
+    ~Folders() {
+      std::string ignored;
+      vt::AttachDevice(dir, ignored);  // let go of the rebuilt hive before removing it
+      vt::test::RemoveTree(rebuilt);
+      vt::test::RemoveTree(dir);
+    }
+  } removedAtTheEnd{dir, rebuilt};
   std::string error;
   if (!vt::AttachDevice(dir, error)) return {"cannot attach: " + error, {}};
 
@@ -321,9 +330,6 @@ TrialResult RunTrial(unsigned seed) {
     }
     if (!matched) result.failure = Diagnose(*now, states, first, last) + "; " + where;
   }
-  vt::AttachDevice(dir, error);  // let go of the rebuilt hive before removing it
-  vt::test::RemoveTree(rebuilt);
-  vt::test::RemoveTree(dir);
   return result;
 }
 
