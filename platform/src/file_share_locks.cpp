@@ -73,7 +73,7 @@ class Gate {
 
 ShareResult ShareAcrossProcesses(int fd, const std::string& hostPath, DWORD access, DWORD share) {
   const bool reads = access & GENERIC_READ, writes = access & GENERIC_WRITE;
-  if (!reads && !writes) return ShareResult::Shared;
+  if (!writes) return ShareResult::Shared;
   Gate gate(fd);
   if (!gate.held()) return ShareResult::Shared;
   if (!SameFile(fd, hostPath)) return ShareResult::Moved;

@@ -196,7 +196,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBU
         if (!SharesWith(open, access, shareMode)) return Fail(ERROR_SHARING_VIOLATION);
       opens.push_back(OpenEntry{file->serial, access, shareMode});
     }
-    // Other processes' opens; a file renamed or replaced meanwhile is looked up again.
+    // Other processes' writing opens; a file renamed or replaced meanwhile is looked up again.
     ShareResult shared = ShareAcrossProcesses(fd, file->host, access, shareMode);
     if (shared == ShareResult::Moved && attempt < 3) continue;
     if (shared != ShareResult::Shared) return Fail(ERROR_SHARING_VIOLATION);

@@ -186,24 +186,25 @@ TEST_F(FilesTest, ShareModes) {
   CloseHandle(again);
 }
 
-// Another process holds the file open, as another program on the device
-// would: its share mode binds this process's opens, deletions and moves, and
-// ends with it.
-TEST_F(FilesTest, ShareModesHoldAcrossProcesses) {
+// Another process holds the file open to write, as another program on the
+// device may: its share mode binds this process's writing opens, deletions
+// and moves, and ends with it. An open that only reads takes no part across
+// processes.
+TEST_F(FilesTest, ShareModesOfWritersHoldAcrossProcesses) {
   struct Case {
     DWORD heldAccess, heldShare;  // the other process's open
     DWORD access, share;          // this process's open
     bool opens, deletes;
   };
   const Case cases[] = {
-      // held access           held share                           access         share            opens  deletes
-      {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true, false},
-      {GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, FILE_SHARE_READ, false, false},
-      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
+      // held access              held share                           access         share           opens  deletes
+      {GENERIC_WRITE, 0, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
+      {GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_WRITE, true, false},
+      {GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, 0, false, false},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false, false},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
        false},
-      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_WRITE, false, false},
-      {GENERIC_WRITE, 0, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
-      {0, 0, GENERIC_READ | GENERIC_WRITE, 0, true, true},  // an open without access takes no part
+      {GENERIC_READ, 0, GENERIC_WRITE, 0, true, true},  // a reader takes no part
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("held " + std::to_string(c.heldAccess) + "/" + std::to_string(c.heldShare) + ", opened " +
