@@ -33,11 +33,13 @@
 // reused, which gives the creation order and keeps stale handles from
 // reaching a newer key.
 //
-// Change log: every change of a value's data, and every removal (alone or
-// with its key), adds a row with the next sequence number to the table
-// `changes`. A process that polls for another's changes compares sequence
-// numbers, not data, so a change that was undone before it looked is still
-// seen. Only the latest kKeptChanges rows are kept.
+// Changes seen across processes: a value's row counts the changes of its data
+// (`ver`), and every removal of a value, alone or with its key, adds a row with
+// the next sequence number to the table `removals`, which names the value by
+// its key's folded path, as a key deleted and made again keeps it. A process
+// that polls for another's changes compares these, not only data, so a change
+// that was undone before it looked is still seen. Only the latest
+// kKeptRemovals removals are kept.
 #include "registry_hive.h"
 
 #include <sqlite3.h>
@@ -69,9 +71,9 @@ constexpr auto kRetryBudget = std::chrono::seconds(60);
 // Bounds of the open transaction, checked at each change.
 constexpr size_t kMaxPendingWrites = 4096;
 constexpr auto kMaxPendingAge = std::chrono::milliseconds(100);
-// Rows of the change log kept: a poller that falls further behind than this
-// may miss a change that was undone (one whose data differ it sees anyway).
-constexpr int64_t kKeptChanges = 16384;
+// Removals kept on record: a poller that falls further behind than this may
+// miss a value made and removed again (one whose data differ it sees anyway).
+constexpr int64_t kKeptRemovals = 16384;
 
 struct Hive {
   std::recursive_mutex lock;
@@ -347,15 +349,14 @@ INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES
   (4, NULL, 'HKEY_USERS', 'hkey_users');
 )sql";
 
-// Version 2 adds the change log to a hive of version 1. A row names its value
-// by the folded path of the key from its root and the folded value name, so a
-// key deleted and made again is the same key to it.
-constexpr const char* kChangeLogSchema = R"sql(
-CREATE TABLE IF NOT EXISTS changes(
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+// Version 2 adds the change counts and the removals to a hive of version 1.
+constexpr const char* kChangesSchema = R"sql(
+ALTER TABLE vals ADD COLUMN ver INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS removals(
+  seq INTEGER PRIMARY KEY,
   path TEXT NOT NULL,
   fold TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS changes_value ON changes(path, fold, seq);
+CREATE INDEX IF NOT EXISTS removals_value ON removals(path, fold, seq);
 )sql";
 
 int UserVersion(int& version) {
@@ -387,7 +388,7 @@ int PrepareSchema(LONG& refusal) {
     int inner = UserVersion(version);
     if (inner != SQLITE_OK || version == kSchemaVersion) return inner;
     if (version < 1 && (inner = Exec(kSchema)) != SQLITE_OK) return inner;
-    if ((inner = Exec(kChangeLogSchema)) != SQLITE_OK) return inner;
+    if ((inner = Exec(kChangesSchema)) != SQLITE_OK) return inner;
     return Exec("PRAGMA user_version = 2");
   });
 }
@@ -523,50 +524,53 @@ bool KeyExists(KeyId id) {
 
 namespace {
 
+// Walks from the key up to its root, a row each: cheaper than one recursive
+// statement that has to order what it found.
 int LookUpKeyPath(KeyId id, std::u16string& path) {
-  Statement s(
-      "WITH RECURSIVE up(id, parent, fold, depth) AS (SELECT id, parent, fold, 0 FROM keys WHERE id = ?1 "
-      "UNION ALL SELECT k.id, k.parent, k.fold, u.depth + 1 FROM keys k JOIN up u ON k.id = u.parent) "
-      "SELECT fold FROM up ORDER BY depth DESC");
-  if (!s.ok()) return s.error();
-  s.Bind(1, id);
-  path.clear();
-  std::u16string name;
-  int rc;
-  while ((rc = s.Step()) == SQLITE_ROW) {
-    s.TextInto(0, name);
-    if (!path.empty()) path += u'\\';
-    path += name;
+  std::vector<std::u16string> names;
+  for (KeyId at = id; at != 0;) {
+    Statement s("SELECT parent, fold FROM keys WHERE id = ?1");
+    if (!s.ok()) return s.error();
+    s.Bind(1, at);
+    int rc = s.Step();
+    if (rc == SQLITE_DONE) return SQLITE_NOTFOUND;
+    if (rc != SQLITE_ROW) return rc;
+    at = s.Int(0);  // a root's parent is NULL, which reads as 0
+    s.TextInto(1, names.emplace_back());
   }
-  if (rc != SQLITE_DONE) return rc;
-  return path.empty() ? SQLITE_NOTFOUND : SQLITE_OK;
+  path.clear();
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (!path.empty()) path += u'\\';
+    path += *name;
+  }
+  return SQLITE_OK;
 }
 
-// The change log's oldest rows go as new ones come: a range at the front of
-// the table, so each removal costs about one row.
-int TrimChangeLog() {
-  Statement s("DELETE FROM changes WHERE seq <= ?1");
+// The oldest removals go as new ones come: a range at the front of the
+// table, so each costs about one row.
+int TrimRemovals() {
+  Statement s("DELETE FROM removals WHERE seq <= ?1");
   if (!s.ok()) return s.error();
-  s.Bind(1, sqlite3_last_insert_rowid(Db()) - kKeptChanges);
+  s.Bind(1, sqlite3_last_insert_rowid(Db()) - kKeptRemovals);
   int rc = s.Step();
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Runs a statement that adds rows to the change log, then trims the log.
-int AddToChangeLog(Statement& s) {
+// Runs a statement that records removals, then trims the record.
+int RecordRemovals(Statement& s) {
   int rc = s.Step();
-  return rc == SQLITE_DONE ? TrimChangeLog() : rc;
+  return rc == SQLITE_DONE ? TrimRemovals() : rc;
 }
 
-// Records a change of one value; part of the change that makes it.
-int LogValueChange(KeyId key, std::u16string_view fold) {
+// Records the removal of one value; part of the change that removes it.
+int LogValueRemoval(KeyId key, std::u16string_view fold) {
   std::u16string path;
   if (KeyLogPath(key, path) != ERROR_SUCCESS) return SQLITE_ERROR;
-  Statement s("INSERT INTO changes(path, fold) VALUES(?1, ?2)");
+  Statement s("INSERT INTO removals(path, fold) VALUES(?1, ?2)");
   if (!s.ok()) return s.error();
   s.Bind(1, path);
   s.Bind(2, fold);
-  return AddToChangeLog(s);
+  return RecordRemovals(s);
 }
 
 // Records the removal of every value of a key tree, before it is deleted.
@@ -576,11 +580,11 @@ int LogTreeRemoval(KeyId id) {
   Statement s(
       "WITH RECURSIVE tree(id, path) AS (SELECT ?1, ?2 UNION ALL "
       "SELECT k.id, t.path || '\\' || k.fold FROM keys k JOIN tree t ON k.parent = t.id) "
-      "INSERT INTO changes(path, fold) SELECT t.path, v.fold FROM vals v JOIN tree t ON v.key = t.id");
+      "INSERT INTO removals(path, fold) SELECT t.path, v.fold FROM vals v JOIN tree t ON v.key = t.id");
   if (!s.ok()) return s.error();
   s.Bind(1, id);
   s.Bind(2, path);
-  return AddToChangeLog(s);
+  return RecordRemovals(s);
 }
 
 }  // namespace
@@ -682,13 +686,14 @@ LONG StepSubkey(Statement& s, SubkeyRecord& subkey) {
 }  // namespace
 
 LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
-  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+  Statement s("SELECT ord, name, type, data, ver FROM vals WHERE key = ?1 AND fold = ?2");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, key);
   s.Bind(2, FoldName(name));
   int rc = s.Step();
   if (rc == SQLITE_ROW) {
     TakeValue(s, value);
+    value.version = s.Int(4);
     return ERROR_SUCCESS;
   }
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
@@ -701,21 +706,19 @@ LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const
       refusal = ERROR_KEY_DELETED;
       return kRefused;
     }
-    // The same type and data again is no change: the row stays as it is.
+    // A change of the data is counted; the same type and data again is no
+    // change, and the row stays as it is.
     Statement s(
         "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data "
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data, ver = ver + 1 "
         "WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
     if (!s.ok()) return s.error();
-    const std::u16string fold = FoldName(name);
     s.Bind(1, key);
     s.Bind(2, name);
-    s.Bind(3, fold);
+    s.Bind(3, FoldName(name));
     s.Bind(4, static_cast<int64_t>(type));
     s.Bind(5, data);
-    int step = s.Step();
-    if (step != SQLITE_DONE || sqlite3_changes(Db()) == 0) return step;
-    return LogValueChange(key, fold);
+    return s.Step();
   });
   if (rc == kRefused) return refusal;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -730,7 +733,7 @@ LONG RemoveValue(KeyId key, std::u16string_view name) {
     s.Bind(2, fold);
     int step = s.Step();
     if (step != SQLITE_DONE) return step;
-    return sqlite3_changes(Db()) > 0 ? LogValueChange(key, fold) : kRefused;
+    return sqlite3_changes(Db()) > 0 ? LogValueRemoval(key, fold) : kRefused;
   });
   if (rc == kRefused) return ERROR_FILE_NOT_FOUND;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -772,14 +775,14 @@ LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& 
   return StepValues(s, limit, values);
 }
 
-LONG LastValueChange(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence) {
-  Statement s("SELECT max(seq) FROM changes WHERE path = ?1 AND fold = ?2");
+LONG LastRemoval(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence) {
+  Statement s("SELECT max(seq) FROM removals WHERE path = ?1 AND fold = ?2");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, keyPath);
   s.Bind(2, FoldName(name));
   int rc = s.Step();
   if (rc != SQLITE_ROW) return ToError(rc, ERROR_CANTREAD);
-  sequence = s.Int(0);  // NULL, no change on record, reads as 0
+  sequence = s.Int(0);  // NULL, none on record, reads as 0
   return ERROR_SUCCESS;
 }
 
