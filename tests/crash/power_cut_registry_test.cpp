@@ -12,10 +12,8 @@
 // seed that repeats it, the steps and the cut.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +48,7 @@ unsigned FirstSeed() {
 
 using vt::test::ReadHostFile;
 using vt::test::WriteHostFile;
+
 // Keys below HKLM; each path's parents come before it.
 constexpr const char* kKeys[] = {"Software\\Trial\\A", "Software\\Trial\\A\\B", "Software\\Trial\\C",
                                  "Software\\Trial\\C\\D\\E"};
