@@ -3,11 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "backup/backup_file.h"
+#include "fuzz_device.h"
 #include "vt/device.h"
 #include "vt/windows.h"
 
@@ -15,10 +14,10 @@ namespace {
 
 void AttachFuzzDevice() {
   static bool attached = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("vantalo-fuzz-backup-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "fs");
+    const auto dir = MakeFuzzDeviceFolder("backup");
     std::string error;
     vt::WriteProfile(dir.string(), vt::DeviceProfile{}, error);
+    vt::SetHiveSynced(false);  // thousands of commits a second, none of them waiting for storage
     return vt::AttachDevice(dir.string(), error);
   }();
   if (!attached) std::abort();

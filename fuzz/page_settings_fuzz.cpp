@@ -7,8 +7,6 @@
 //
 // Input: setting (1 byte), value form (1 byte), Flags and Flags2 as the host
 // keeps them (4 bytes each, little-endian), then the value's payload.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_device.h"
 #include "options/host_interface.h"
 #include "options/dialog.h"
 #include "options/settings_schema.h"
@@ -59,10 +58,6 @@ fs::path& FuzzDir() {
   static fs::path dir;
   return dir;
 }
-void RemoveFuzzDevice() {
-  std::error_code ec;
-  fs::remove_all(FuzzDir(), ec);
-}
 
 // The host plug-in's side: Flags and Flags2 kept here, speeds of a 195 MHz
 // processor, no language library.
@@ -99,11 +94,11 @@ constexpr VtDialogTemplate kHostDialog = {WS_POPUP | WS_VISIBLE, 0, 0, 160, 200,
 
 void PrepareDevice() {
   static bool ready = [] {
-    FuzzDir() = fs::temp_directory_path() / ("vantalo-fuzz-pages-" + std::to_string(::getpid()));
+    FuzzDir() = MakeFuzzDeviceFolder("pages");
     fs::create_directories(FuzzDir() / "fs" / "Windows");
     std::ofstream(FuzzDir() / "fs" / "Windows" / "ril.dll") << "phone";  // the phone pages too
-    std::atexit(RemoveFuzzDevice);
     std::string error;
+    vt::SetHiveSynced(false);  // every page saver flushes: no flush may wait for storage
     vt::DeviceProfile profile;
     profile.omap = {true, 195, 208};
     profile.clockStart = "2007-03-15 07:05:09";

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "fuzz_device.h"
 #include "vt/device.h"
 #include "vt/registry.h"
 
@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 const std::string& FuzzDevice(size_t run) {
   static const std::vector<std::string> dirs = [] {
     std::vector<std::string> made;
-    for (const char* side : {"a", "b"}) {
-      fs::path dir = fs::temp_directory_path() /
-                     ("vantalo-fuzz-hive-" + std::to_string(::getpid()) + "-" + side);
-      fs::create_directories(dir / "fs");
-      made.push_back(dir.string());
-    }
+    for (const char* side : {"hive-a", "hive-b"}) made.push_back(MakeFuzzDeviceFolder(side).string());
     return made;
   }();
   return dirs[run % 2];
@@ -71,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   std::string error;
+  vt::SetHiveSynced(false);  // the file's bytes are under test, not its way to storage
   if (!vt::AttachDevice(dir, error)) std::abort();
   vt::CheckRegistry();
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS}) {

@@ -1,38 +1,34 @@
 #include "backup/backup_temp_name.h"
 
-#include <atomic>
-
 namespace {
 
 void AppendHex(std::u16string& text, DWORD value) {
   for (int shift = 28; shift >= 0; shift -= 4) text += u"0123456789abcdef"[(value >> shift) & 0xF];
 }
 
-// Where a process starts numbering: the tick count and the time within the
-// month, so that a process that gets a dead writer's id back most likely
-// starts far from the numbers that writer used.
-DWORD FirstTempNumber() {
-  SYSTEMTIME now{};
-  GetSystemTime(&now);
-  DWORD withinMonth = ((((now.wDay * 24u) + now.wHour) * 60u + now.wMinute) * 60u + now.wSecond) * 1000u +
-                      now.wMilliseconds;
-  return GetTickCount() + withinMonth;
+// FNV-1a over the name's UTF-16 units, from a basis that a salt varies.
+DWORD HashName(std::u16string_view name, DWORD salt) {
+  DWORD hash = 2166136261u ^ salt;
+  for (char16_t unit : name) {
+    hash = (hash ^ (unit & 0xFF)) * 16777619u;
+    hash = (hash ^ (unit >> 8)) * 16777619u;
+  }
+  return hash;
 }
 
 }  // namespace
 
-DWORD TakeBackupTempNumber() {
-  static std::atomic<DWORD> next{FirstTempNumber()};
-  return next.fetch_add(1);
-}
-
-std::u16string BackupTempName(std::u16string_view target, DWORD number) {
-  size_t slash = target.rfind(u'\\');
-  std::u16string name(slash == std::u16string_view::npos ? std::u16string_view() : target.substr(0, slash + 1));
-  name += u"~vtbackup-";
-  AppendHex(name, GetCurrentProcessId());
-  name += u'-';
-  AppendHex(name, number);
-  name += u".tmp";
-  return name.size() < static_cast<size_t>(MAX_PATH) ? name : std::u16string();
+std::u16string BackupTempName(std::u16string_view target) {
+  const size_t slash = target.rfind(u'\\');
+  const std::u16string_view folder = slash == std::u16string_view::npos ? std::u16string_view() : target.substr(0, slash + 1);
+  std::u16string name(slash == std::u16string_view::npos ? target : target.substr(slash + 1));
+  CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+  for (DWORD salt = 0;; ++salt) {
+    std::u16string temp(folder);
+    temp += u"~vtbackup-";
+    AppendHex(temp, HashName(name, salt));
+    temp += u".tmp";
+    // A target that is itself named so takes the next one.
+    if (lstrcmpiW(temp.c_str() + folder.size(), name.c_str()) != 0) return temp;
+  }
 }

@@ -108,29 +108,18 @@ bool WriteKeyLine(HANDLE file, const BackupSection& section) {
   return WriteLine(file, line);
 }
 
-// CREATE_NEW never takes over a file that is there, ours or anyone's; a name
-// that is taken (a leftover of a dead process that had this id) is stepped over.
-// Leftovers are not removed: with share modes that hold only within a process,
-// nothing proves that the writer of one is dead rather than about to move it.
+// The target's own temporary, created or, when a save of it died and left
+// it, taken over and emptied. Opened without sharing: while a save of the
+// same target runs in any process, another fails here rather than write into
+// its file, and no file is ever taken over that another program has open.
 bool CreateTempBeside(std::u16string_view target, TempFile& temp) {
-  constexpr int kMaxAttempts = 100;
-  const std::u16string targetText(target);
-  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::u16string name = BackupTempName(target, TakeBackupTempNumber());
-    if (name.empty()) return false;
-    if (lstrcmpiW(name.c_str(), targetText.c_str()) == 0) continue;  // never the backup itself
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      temp.path = std::move(name);
-      temp.file = file;
-      return true;
-    }
-    DWORD error = GetLastError();
-    if (error != static_cast<DWORD>(ERROR_FILE_EXISTS) && error != static_cast<DWORD>(ERROR_ALREADY_EXISTS))
-      return false;
-  }
-  return false;
+  std::u16string name = BackupTempName(target);
+  HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  temp.path = std::move(name);
+  temp.file = file;
+  return true;
 }
 
 // 1: all written; 0: a write failed; -1: the key cannot be opened.

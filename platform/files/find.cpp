@@ -88,6 +88,9 @@ DWORD Search(const std::string& folder, std::u16string_view pattern, std::vector
   while (const dirent* entry = readdir(dir.get())) {
     std::string_view hostName(entry->d_name);
     if (hostName == "." || hostName == ".." || !NameFromHost(hostName, name) || !NameMatches(pattern, name)) continue;
+    // A name no device path can spell (the platform's own copies in the
+    // making among them) is not the device's to see.
+    if (!std::all_of(name.begin(), name.end(), IsNameChar)) continue;
     std::string host = folder + "/" + std::string(hostName);
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) continue;

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "files/file_events.h"
+#include "files/file_share_locks.h"
 #include "files/open_files.h"
-#include "kernel/handles.h"
 #include "files/paths.h"
+#include "kernel/handles.h"
 #include "vt/files.h"
 #include "vt/kernel.h"
 
@@ -58,8 +61,8 @@ bool SharesWith(const OpenEntry& open, DWORD access, DWORD share) {
 }
 
 struct FileObject : kernel::Object {
-  FileObject(int fd, FileKey key, DWORD access)
-      : Object(kernel::ObjectKind::File), fd(fd), key(key), serial(nextSerial++), access(access) {}
+  FileObject(int fd, FileKey key, DWORD access, std::string host)
+      : Object(kernel::ObjectKind::File), fd(fd), key(key), serial(nextSerial++), access(access), host(std::move(host)) {}
   ~FileObject() override {
     OpenFiles& files = Opened();
     {
@@ -76,6 +79,7 @@ struct FileObject : kernel::Object {
   const FileKey key;
   const uint64_t serial;
   const DWORD access;
+  const std::string host;  // the host path it was opened by, for the file events
   static inline std::atomic<uint64_t> nextSerial{1};
 };
 
@@ -94,9 +98,12 @@ BOOL FailBool(DWORD error) {
 }
 
 // Looks the path up and opens what it names then. When another process
-// creates or removes the file between the two, the look-up is repeated.
+// creates or removes the file between the two, the look-up is repeated. A
+// file opened to write is opened to read as well where the host allows, so
+// that its share marks can be set (file_share_locks.h); the handle's access
+// still decides what it may do.
 DWORD OpenDeviceFile(LPCWSTR path, DWORD access, DWORD disposition, DWORD attributes, int& fd, bool& existed,
-                     bool& truncate) {
+                     bool& truncate, std::string& host) {
   const bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
   for (int attempt = 0;; ++attempt) {
     ResolvedPath target;
@@ -108,11 +115,16 @@ DWORD OpenDeviceFile(LPCWSTR path, DWORD access, DWORD disposition, DWORD attrib
     if (existed && ModeIsReadOnly(target.mode) && ((access & GENERIC_WRITE) || truncate)) return ERROR_ACCESS_DENIED;
 
     int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;  // no FIFO may block the open
-    flags |= (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    flags |= (access & GENERIC_WRITE) ? O_RDWR : O_RDONLY;
     if (!existed) flags |= O_CREAT | O_EXCL;
     mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     fd = open(target.host.c_str(), flags, mode);
-    if (fd >= 0) return ERROR_SUCCESS;
+    if (fd < 0 && errno == EACCES && (access & GENERIC_WRITE) && !(access & GENERIC_READ))
+      fd = open(target.host.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
+    if (fd >= 0) {
+      host = std::move(target.host);
+      return ERROR_SUCCESS;
+    }
     int err = errno;
     bool raced = (err == EEXIST && !existed && disposition != CREATE_NEW) || (err == ENOENT && existed && mayCreate);
     if (raced && attempt < 2) continue;
@@ -158,28 +170,42 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBU
   if (creationDisposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return Fail(ERROR_INVALID_PARAMETER);
   if (!path) return Fail(ERROR_PATH_NOT_FOUND);
 
-  int fd = -1;
+  std::shared_ptr<FileObject> file;
   bool existed = false, truncate = false;
-  if (DWORD error = OpenDeviceFile(path, access, creationDisposition, flagsAndAttributes, fd, existed, truncate))
-    return Fail(error);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Fail(ERROR_ACCESS_DENIED);
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  for (int attempt = 0;; ++attempt) {
+    int fd = -1;
+    std::string host;
+    if (DWORD error =
+            OpenDeviceFile(path, access, creationDisposition, flagsAndAttributes, fd, existed, truncate, host))
+      return Fail(error);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return Fail(ERROR_ACCESS_DENIED);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-  // The object owns the descriptor from here on: every failure below closes it.
-  auto file = std::make_shared<FileObject>(fd, KeyOf(st), access);
-  {
-    OpenFiles& files = Opened();
-    std::lock_guard<std::mutex> guard(files.lock);
-    auto& opens = files.entries[file->key];
-    for (const OpenEntry& open : opens)
-      if (!SharesWith(open, access, shareMode)) return Fail(ERROR_SHARING_VIOLATION);
-    opens.push_back(OpenEntry{file->serial, access, shareMode});
+    // The object owns the descriptor from here on: every failure below closes it.
+    file = std::make_shared<FileObject>(fd, KeyOf(st), access, std::move(host));
+    {
+      OpenFiles& files = Opened();
+      std::lock_guard<std::mutex> guard(files.lock);
+      auto& opens = files.entries[file->key];
+      for (const OpenEntry& open : opens)
+        if (!SharesWith(open, access, shareMode)) return Fail(ERROR_SHARING_VIOLATION);
+      opens.push_back(OpenEntry{file->serial, access, shareMode});
+    }
+    // Other processes' writing opens; a file renamed or replaced meanwhile is looked up again.
+    ShareResult shared = ShareAcrossProcesses(fd, file->host, access, shareMode);
+    if (shared == ShareResult::Moved && attempt < 3) continue;
+    if (shared != ShareResult::Shared) return Fail(ERROR_SHARING_VIOLATION);
+    break;
   }
-  if (truncate && ftruncate(fd, 0) != 0) return Fail(ErrorFromErrno(errno));  // the object closes the file
+  if (!existed) ReportFileEvent(FileEvent::Create, file->host);
+  if (truncate) {
+    if (ftruncate(file->fd, 0) != 0) return Fail(ErrorFromErrno(errno));  // the object closes the file
+    ReportFileEvent(FileEvent::Truncate, file->host);
+  }
   HANDLE handle = kernel::Insert(file);
   if (!handle) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   SetLastError(existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS)
@@ -222,9 +248,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   if (!buffer && bytesToWrite) return FailBool(ERROR_INVALID_PARAMETER);
   const auto* in = static_cast<const char*>(buffer);
   DWORD total = 0;
+  const off_t start = FileEventsHeard() ? lseek(object->fd, 0, SEEK_CUR) : 0;
   while (total < bytesToWrite) {
     ssize_t n = write(object->fd, in + total, bytesToWrite - total);
     if (n < 0 && errno == EINTR) continue;
+    if (n > 0)
+      ReportFileEvent(FileEvent::Write, object->host, {}, static_cast<uint64_t>(start) + total,
+                       std::string_view(in + total, static_cast<size_t>(n)));
     if (n <= 0) {
       if (bytesWritten) *bytesWritten = total;
       return FailBool(n < 0 && (errno == ENOSPC || errno == EDQUOT) ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
@@ -304,6 +334,7 @@ BOOL SetEndOfFile(HANDLE file) {
   if (!(object->access & GENERIC_WRITE)) return FailBool(ERROR_ACCESS_DENIED);
   off_t position = lseek(object->fd, 0, SEEK_CUR);
   if (position < 0 || ftruncate(object->fd, position) != 0) return FailBool(ErrorFromErrno(errno));
+  ReportFileEvent(FileEvent::Truncate, object->host, {}, static_cast<uint64_t>(position));
   return TRUE;
 }
 
@@ -314,6 +345,7 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (!object) return FailBool(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return FailBool(ERROR_ACCESS_DENIED);
   if (fsync(object->fd) != 0) return FailBool(ERROR_WRITE_FAULT);
+  ReportFileEvent(FileEvent::SyncFile, object->host);
   return TRUE;
 }
 

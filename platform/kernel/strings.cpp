@@ -293,6 +293,12 @@ int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return CompareFolded(a, b, SIZE_MAX); }
 int _wcsicmp(LPCWSTR a, LPCWSTR b) { return CompareFolded(a, b, SIZE_MAX); }
 int _wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count) { return CompareFolded(a, b, count); }
 
+DWORD CharLowerBuffW(LPWSTR text, DWORD chars) {
+  if (!text) return 0;
+  for (DWORD i = 0; i < chars; ++i) text[i] = vt::FoldCase(text[i]);
+  return chars;
+}
+
 int wvsprintfW(LPWSTR out, LPCWSTR format, va_list args) {
   if (!out) return 0;
   Sink sink(out, kWsprintfMaxChars);

@@ -32,6 +32,14 @@
 // without conversion. Keys and values take increasing ids that are never
 // reused, which gives the creation order and keeps stale handles from
 // reaching a newer key.
+//
+// Changes seen across processes: a value's row counts the changes of its data
+// (`ver`), and every removal of a value, alone or with its key, adds a row with
+// the next sequence number to the table `removals`, which names the value by
+// its key's folded path, as a key deleted and made again keeps it. A process
+// that polls for another's changes compares these, not only data, so a change
+// that was undone before it looked is still seen. Only the latest
+// kKeptRemovals removals are kept.
 #include "registry/hive.h"
 
 #include <sqlite3.h>
@@ -52,7 +60,7 @@
 namespace vt::reg {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 // A writer waiting for the lock looks again every millisecond, and a process
 // that commits because its transaction reached a bound pauses a little longer
@@ -63,6 +71,9 @@ constexpr auto kRetryBudget = std::chrono::seconds(60);
 // Bounds of the open transaction, checked at each change.
 constexpr size_t kMaxPendingWrites = 4096;
 constexpr auto kMaxPendingAge = std::chrono::milliseconds(100);
+// Removals kept on record: a poller that falls further behind than this may
+// miss a value made and removed again (one whose data differ it sees anyway).
+constexpr int64_t kKeptRemovals = 16384;
 
 struct Hive {
   std::recursive_mutex lock;
@@ -336,7 +347,16 @@ INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES
   (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user'),
   (3, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),
   (4, NULL, 'HKEY_USERS', 'hkey_users');
-PRAGMA user_version = 1;
+)sql";
+
+// Version 2 adds the change counts and the removals to a hive of version 1.
+constexpr const char* kChangesSchema = R"sql(
+ALTER TABLE vals ADD COLUMN ver INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS removals(
+  seq INTEGER PRIMARY KEY,
+  path TEXT NOT NULL,
+  fold TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS removals_value ON removals(path, fold, seq);
 )sql";
 
 int UserVersion(int& version) {
@@ -361,12 +381,27 @@ int PrepareSchema(LONG& refusal) {
     refusal = ERROR_BADDB;  // written by a newer build: do not touch it
     return kRefused;
   }
-  // Another process may be creating the schema at the same moment.
+  // Another process may be creating or migrating the schema at the same
+  // moment. An older hive is brought up to date in place, in this one
+  // transaction, so that no process ever sees it half migrated.
   return SchemaTransaction([&] {
     int inner = UserVersion(version);
     if (inner != SQLITE_OK || version == kSchemaVersion) return inner;
-    return Exec(kSchema);
+    if (version < 1 && (inner = Exec(kSchema)) != SQLITE_OK) return inner;
+    if ((inner = Exec(kChangesSchema)) != SQLITE_OK) return inner;
+    return Exec("PRAGMA user_version = 2");
   });
+}
+
+// Whether the hive is synced to storage at checkpoints and flushes; only
+// tests and fuzz targets turn it off (vt::SetHiveSynced).
+bool& HiveSynced() {
+  static bool synced = true;
+  return synced;
+}
+
+const char* SynchronousPragma() {
+  return HiveSynced() ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF";
 }
 
 }  // namespace
@@ -433,7 +468,7 @@ LONG OpenHive() {
   // The encoding takes effect only when the file is created.
   rc = Exec("PRAGMA encoding = 'UTF-16le'");
   if (rc == SQLITE_OK) rc = Retry([] { return Exec("PRAGMA journal_mode = WAL"); });
-  if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous = NORMAL");
+  if (rc == SQLITE_OK) rc = Exec(SynchronousPragma());
   LONG refusal = ERROR_SUCCESS;
   if (rc == SQLITE_OK) rc = PrepareSchema(refusal);
   if (rc != SQLITE_OK) {
@@ -506,6 +541,79 @@ bool KeyExists(KeyId id) {
   return s.Step() == SQLITE_ROW;
 }
 
+namespace {
+
+// Walks from the key up to its root, a row each: cheaper than one recursive
+// statement that has to order what it found.
+int LookUpKeyPath(KeyId id, std::u16string& path) {
+  std::vector<std::u16string> names;
+  for (KeyId at = id; at != 0;) {
+    Statement s("SELECT parent, fold FROM keys WHERE id = ?1");
+    if (!s.ok()) return s.error();
+    s.Bind(1, at);
+    int rc = s.Step();
+    if (rc == SQLITE_DONE) return SQLITE_NOTFOUND;
+    if (rc != SQLITE_ROW) return rc;
+    at = s.Int(0);  // a root's parent is NULL, which reads as 0
+    s.TextInto(1, names.emplace_back());
+  }
+  path.clear();
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (!path.empty()) path += u'\\';
+    path += *name;
+  }
+  return SQLITE_OK;
+}
+
+// The oldest removals go as new ones come: a range at the front of the
+// table, so each costs about one row.
+int TrimRemovals() {
+  Statement s("DELETE FROM removals WHERE seq <= ?1");
+  if (!s.ok()) return s.error();
+  s.Bind(1, sqlite3_last_insert_rowid(Db()) - kKeptRemovals);
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Runs a statement that records removals, then trims the record.
+int RecordRemovals(Statement& s) {
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? TrimRemovals() : rc;
+}
+
+// Records the removal of one value; part of the change that removes it.
+int LogValueRemoval(KeyId key, std::u16string_view fold) {
+  std::u16string path;
+  if (KeyLogPath(key, path) != ERROR_SUCCESS) return SQLITE_ERROR;
+  Statement s("INSERT INTO removals(path, fold) VALUES(?1, ?2)");
+  if (!s.ok()) return s.error();
+  s.Bind(1, path);
+  s.Bind(2, fold);
+  return RecordRemovals(s);
+}
+
+// Records the removal of every value of a key tree, before it is deleted.
+int LogTreeRemoval(KeyId id) {
+  std::u16string path;
+  if (KeyLogPath(id, path) != ERROR_SUCCESS) return SQLITE_ERROR;
+  Statement s(
+      "WITH RECURSIVE tree(id, path) AS (SELECT ?1, ?2 UNION ALL "
+      "SELECT k.id, t.path || '\\' || k.fold FROM keys k JOIN tree t ON k.parent = t.id) "
+      "INSERT INTO removals(path, fold) SELECT t.path, v.fold FROM vals v JOIN tree t ON v.key = t.id");
+  if (!s.ok()) return s.error();
+  s.Bind(1, id);
+  s.Bind(2, path);
+  return RecordRemovals(s);
+}
+
+}  // namespace
+
+LONG KeyLogPath(KeyId id, std::u16string& path) {
+  int rc = LookUpKeyPath(id, path);
+  if (rc == SQLITE_NOTFOUND) return ERROR_KEY_DELETED;
+  return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTREAD);
+}
+
 LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created) {
   LONG refusal = ERROR_SUCCESS;
   KeyId current = base;
@@ -555,6 +663,7 @@ LONG DeleteKeyTree(KeyId id) {
       refusal = ERROR_FILE_NOT_FOUND;
       return kRefused;
     }
+    if (int logged = LogTreeRemoval(id); logged != SQLITE_OK) return logged;
     Statement values(
         "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
         "DELETE FROM vals WHERE key IN tree");
@@ -596,13 +705,14 @@ LONG StepSubkey(Statement& s, SubkeyRecord& subkey) {
 }  // namespace
 
 LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
-  Statement s("SELECT ord, name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+  Statement s("SELECT ord, name, type, data, ver FROM vals WHERE key = ?1 AND fold = ?2");
   if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
   s.Bind(1, key);
   s.Bind(2, FoldName(name));
   int rc = s.Step();
   if (rc == SQLITE_ROW) {
     TakeValue(s, value);
+    value.version = s.Int(4);
     return ERROR_SUCCESS;
   }
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
@@ -615,9 +725,12 @@ LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const
       refusal = ERROR_KEY_DELETED;
       return kRefused;
     }
+    // A change of the data is counted; the same type and data again is no
+    // change, and the row stays as it is.
     Statement s(
         "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data, ver = ver + 1 "
+        "WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
     if (!s.ok()) return s.error();
     s.Bind(1, key);
     s.Bind(2, name);
@@ -634,11 +747,12 @@ LONG RemoveValue(KeyId key, std::u16string_view name) {
   int rc = Change(false, [&]() -> int {
     Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     if (!s.ok()) return s.error();
+    const std::u16string fold = FoldName(name);
     s.Bind(1, key);
-    s.Bind(2, FoldName(name));
+    s.Bind(2, fold);
     int step = s.Step();
     if (step != SQLITE_DONE) return step;
-    return sqlite3_changes(Db()) > 0 ? SQLITE_OK : kRefused;
+    return sqlite3_changes(Db()) > 0 ? LogValueRemoval(key, fold) : kRefused;
   });
   if (rc == kRefused) return ERROR_FILE_NOT_FOUND;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -678,6 +792,17 @@ LONG ValuesFrom(KeyId key, DWORD index, size_t limit, std::vector<ValueRecord>& 
   s.Bind(2, static_cast<int64_t>(index));
   s.Bind(3, static_cast<int64_t>(limit));
   return StepValues(s, limit, values);
+}
+
+LONG LastRemoval(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence) {
+  Statement s("SELECT max(seq) FROM removals WHERE path = ?1 AND fold = ?2");
+  if (!s.ok()) return ToError(s.error(), ERROR_CANTREAD);
+  s.Bind(1, keyPath);
+  s.Bind(2, FoldName(name));
+  int rc = s.Step();
+  if (rc != SQLITE_ROW) return ToError(rc, ERROR_CANTREAD);
+  sequence = s.Int(0);  // NULL, none on record, reads as 0
+  return ERROR_SUCCESS;
 }
 
 LONG NextSubkey(KeyId key, KeyId afterId, SubkeyRecord& subkey) {
@@ -736,3 +861,13 @@ bool HiveChangedElsewhere() {
 }
 
 }  // namespace vt::reg
+
+namespace vt {
+
+void SetHiveSynced(bool synced) {
+  auto lock = reg::HiveLock();
+  reg::HiveSynced() = synced;
+  if (reg::Db()) reg::Exec(reg::SynchronousPragma());
+}
+
+}  // namespace vt

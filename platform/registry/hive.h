@@ -26,6 +26,7 @@ struct ValueRecord {
   std::u16string name;
   DWORD type = 0;
   std::vector<BYTE> data;
+  int64_t version = 0;  // changes of its data so far (ReadValue only)
 };
 
 struct SubkeyRecord {
@@ -62,9 +63,19 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
 LONG DeleteKeyTree(KeyId id);
 
 LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value);
-// Replacing a value keeps its name's case and its place in the order.
+// Replacing a value keeps its name's case and its place in the order and
+// counts in its version; writing the data it already has changes nothing.
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data);
 LONG RemoveValue(KeyId key, std::u16string_view name);
+
+// The folded path of a key from its root ("hkey_local_machine\\system\\state"),
+// which names its values in the record of removals.
+LONG KeyLogPath(KeyId id, std::u16string& path);
+// The sequence number of the latest removal on record of the value `name` of
+// the key at `keyPath` (deleted, or deleted with its key), 0 when there is
+// none. Every writing process takes a new number for every removal, and a key
+// deleted and made again keeps its record.
+LONG LastRemoval(std::u16string_view keyPath, std::u16string_view name, int64_t& sequence);
 
 // Enumeration: up to `limit` values in order after `afterOrder`, or from a
 // position counted from the start; fewer than `limit` means the key ends.

@@ -1,9 +1,12 @@
 // Registry change notification. Each notification watches one value by path
-// and remembers the value as last seen; a check compares the value now with
-// it. A write of this process checks every notification at once; another
-// process's commits are noticed through the hive's data version when the
-// message loop polls. Callbacks run with no lock held, so they may use the
-// registry, and a notification closed by an earlier callback is not called.
+// and remembers the value as last seen: its data, its place and version (how
+// often its data changed), and the latest removal of it on record; a check
+// finds a change by any of them. A write of this process checks every
+// notification at once; another process's commits are noticed through the
+// hive's data version when the message loop polls, and through the versions
+// and removals even when the value was changed and changed back before the
+// poll. Callbacks run with no lock held, so they may use the registry, and a
+// notification closed by an earlier callback is not called.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +21,8 @@ struct Seen {
   bool present = false;
   DWORD type = 0;
   std::vector<BYTE> data;
-  bool operator==(const Seen&) const = default;
+  int64_t order = 0, version = 0;  // of the value when present
+  int64_t removal = 0;             // its latest removal on record; 0 when none
 };
 
 struct Condition {
@@ -32,6 +36,7 @@ struct Watch {
   int64_t base = 0;
   std::vector<std::u16string> path;
   std::u16string valueName;
+  std::u16string logPath;  // the folded path of the watched key, as the removals name it
   REGISTRYNOTIFYCALLBACK callback = nullptr;
   DWORD userData = 0;
   std::optional<Condition> condition;
@@ -57,13 +62,30 @@ Watches& TheWatches() {
 }
 
 Seen Look(const Watch& watch) {
+  Seen now;
+  vt::reg::LastRemoval(watch.logPath, watch.valueName, now.removal);
   vt::reg::KeyId key = watch.base;
   for (const std::u16string& name : watch.path) {
-    if (vt::reg::FindSubkey(key, name, key) != ERROR_SUCCESS) return {};
+    if (vt::reg::FindSubkey(key, name, key) != ERROR_SUCCESS) return now;
   }
   vt::reg::ValueRecord value;
-  if (vt::reg::ReadValue(key, watch.valueName, value) != ERROR_SUCCESS) return {};
-  return Seen{true, value.type, std::move(value.data)};
+  if (vt::reg::ReadValue(key, watch.valueName, value) == ERROR_SUCCESS) {
+    now.present = true;
+    now.type = value.type;
+    now.data = std::move(value.data);
+    now.order = value.order;
+    now.version = value.version;
+  }
+  return now;
+}
+
+// The same data can hide changes that were undone: a value changed and
+// changed back has another version, one removed and made again another place,
+// and a removal is on record. One that has left the record (0) tells nothing.
+bool Changed(const Seen& was, const Seen& now) {
+  if (now.present != was.present || now.type != was.type || now.data != was.data) return true;
+  if (now.present && (now.order != was.order || now.version != was.version)) return true;
+  return now.removal != 0 && now.removal != was.removal;
 }
 
 std::u16string TextOf(const std::vector<BYTE>& data) {
@@ -115,8 +137,9 @@ std::vector<Call> CollectCalls() {
   std::vector<Call> calls;
   for (auto& [id, watch] : TheWatches().byId) {
     Seen now = Look(watch);
-    if (now == watch.seen) continue;
+    const bool changed = Changed(watch.seen, now);
     watch.seen = now;
+    if (!changed) continue;
     if (watch.condition && !Meets(*watch.condition, now)) continue;
     calls.push_back(Call{id, watch.callback, watch.userData,
                          now.present ? std::optional<std::vector<BYTE>>(now.data) : std::nullopt});
@@ -158,6 +181,9 @@ HRESULT StartWatch(HKEY root, LPCWSTR subKey, LPCWSTR valueName, REGISTRYNOTIFYC
     }
   }
   if (valueName) watch.valueName = valueName;
+  // A base key deleted meanwhile has no path; its values never come back.
+  vt::reg::KeyLogPath(watch.base, watch.logPath);
+  for (const std::u16string& name : watch.path) watch.logPath += u'\\' + vt::reg::FoldName(name);
   watch.callback = callback;
   watch.userData = userData;
   if (condition) {

@@ -4,15 +4,20 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "files/file_events.h"
+#include "registry/hive.h"
 #include "backup/backup_file.h"
 #include "backup/backup_temp_name.h"
 #include "backup_test_helpers.h"
 #include "device_fixture.h"
 
 using namespace backup_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -185,9 +190,12 @@ TEST_F(BackupWriterTest, FullStorageKeepsThePreviousBackup) {
   RegFlushKey(root);
   RegCloseKey(root);
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{8192, 8192};  // files of this process cannot grow past 8 KB: writes fail as on a full card
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit{8192, saved.rlim_max};  // files of this process cannot grow past 8 KB: writes fail as on a full card
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   EXPECT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 0);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);  // the tests after this one make hives of their own
   EXPECT_EQ(Saved(), "previous\n");
   EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
 }
@@ -202,65 +210,116 @@ TEST_F(BackupWriterTest, BackupNamedLikeATemporaryFile) {
   EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Windows", "~vtbackup1.tmp", "~vtbackup2.tmp"}));
 }
 
-// Temporaries that killed saves left behind, of the old numbered names and of
-// the names this process would pick next, never make a save fail; neither
-// they nor a user's file of such a name are touched.
-class LeftoverTemporariesTest : public BackupWriterTest {
- protected:
-  static std::string OwnTempName(DWORD number) {
-    return vt::ToUtf8(BackupTempName(u"\\Vantalo.reg", number)).substr(1);
-  }
-  // Puts leftovers in the root folder; returns every name there besides Windows.
-  std::map<std::string, std::string> PutLeftovers(DWORD ownFrom, DWORD ownCount) {
-    std::map<std::string, std::string> files;
-    for (int n = 0; n <= 150; ++n) files["~vtbackup" + std::to_string(n) + ".tmp"] = "[HKEY_LOCAL_MACHINE\\";
-    files["~vtbackup0.tmp"] = "the user's own";
-    files["~vtbackup-00000001-00000000.tmp"] = "another process";
-    for (DWORD k = 0; k < ownCount; ++k) files[OwnTempName(ownFrom + k)] = "killed writer " + std::to_string(k);
-    for (const auto& [name, bytes] : files) PutFile("\\" + name, bytes);
-    files["Vantalo.reg"] = "previous\n";
-    PutFile("\\Vantalo.reg", "previous\n");
-    return files;
-  }
-  // Exactly these entries in the root folder, each with its bytes.
-  void ExpectFolderHolds(const std::map<std::string, std::string>& files) {
-    std::vector<std::string> names{"Windows"};
-    for (const auto& [name, bytes] : files) {
-      names.push_back(name);
-      if (!std::filesystem::is_directory(HostPath("\\" + name))) {
-        EXPECT_EQ(ReadHostFile(HostPath("\\" + name)), bytes) << name;
-      }
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(FolderEntries(HostPath("\\")), names);
-  }
-};
-
-TEST_F(LeftoverTemporariesTest, SaveStepsOverThemAndLeavesThemAlone) {
+// What saves that died left beside the backup: the temporary of this target
+// is taken over, and gone after the save; the names of older writers and a
+// user's files of such names are left as they are.
+TEST_F(BackupWriterTest, ASaveTakesOverOnlyTheTemporaryOfItsTarget) {
   SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
-  // The names the save tries first are all taken, the last of them by a folder.
-  const DWORD next = TakeBackupTempNumber() + 1;
-  auto files = PutLeftovers(next - 10, 60);
-  const std::string folder = OwnTempName(next + 49);
-  ASSERT_TRUE(DeleteFileW(vt::FromUtf8("\\" + folder).c_str()));
-  ASSERT_TRUE(CreateDirectoryW(vt::FromUtf8("\\" + folder).c_str(), nullptr));
+  const std::string own = vt::ToUtf8(BackupTempName(u"\\Vantalo.reg")).substr(1);
+  const std::map<std::string, std::string> others = {
+      {"~vtbackup0.tmp", "the user's own"},
+      {"~vtbackup-00000001-00000000.tmp", "an older writer's"},
+      {vt::ToUtf8(BackupTempName(u"\\Other.reg")).substr(1), "another target's"},
+  };
+  for (const auto& [name, bytes] : others) PutFile("\\" + name, bytes);
+  PutFile("\\" + own, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Mic");  // a save that died part-way
+  PutFile("\\Vantalo.reg", "previous\n");
   ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
   EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
                      "\"Enabled\"=dword:00000001\n\n");
-  files["Vantalo.reg"] = Saved();
-  ExpectFolderHolds(files);
-  // A later save of the same process goes on with fresh names.
-  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
-  ExpectFolderHolds(files);
+  std::vector<std::string> expected{"Vantalo.reg", "Windows"};
+  for (const auto& [name, bytes] : others) {
+    EXPECT_EQ(ReadHostFile(HostPath("\\" + name)), bytes) << name;
+    expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(HostPath("\\")), expected);
 }
 
-// Should every name the tries reach be taken, the save gives up rather than
-// loop or take one over, and the previous backup stays.
-TEST_F(LeftoverTemporariesTest, TriesAreBounded) {
+// The temporary is one per target whatever the letter case it is named in, and
+// never the target itself.
+TEST_F(BackupWriterTest, TheTemporaryNameFollowsTheTargetAsTheDeviceComparesNames) {
+  EXPECT_EQ(BackupTempName(u"\\Storage Card\\Копия.reg"), BackupTempName(u"\\Storage Card\\КОПИЯ.REG"));
+  EXPECT_NE(BackupTempName(u"\\Vantalo.reg"), BackupTempName(u"\\Vantalo2.reg"));
+  EXPECT_EQ(BackupTempName(u"\\Storage Card\\a.reg").rfind(u"\\Storage Card\\~vtbackup-", 0), 0u);
+  const std::u16string own = BackupTempName(u"\\x.reg");
+  EXPECT_NE(BackupTempName(own), own);
+}
+
+// A save of the same target already running (its temporary open) makes a
+// second one fail, and both the backup and that temporary stay as they are.
+TEST_F(BackupWriterTest, ASecondSaveOfTheSameTargetWhileOneRunsFails) {
   SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
-  auto files = PutLeftovers(TakeBackupTempNumber() + 1, 400);
+  PutFile("\\Vantalo.reg", "previous\n");
+  const std::u16string temp = BackupTempName(u"\\Vantalo.reg");
+  HANDLE running = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(running, "[HKEY", 5, &written, nullptr));
   EXPECT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 0);
-  ExpectFolderHolds(files);
+  CloseHandle(running);
+  EXPECT_EQ(Saved(), "previous\n");
+  EXPECT_EQ(ReadHostFile(HostPath(vt::ToUtf8(temp))), "[HKEY");
+}
+
+// Every target the device can make can be saved to: beside a name of the
+// device's longest (255 bytes), in a folder of any depth, the temporary has
+// room.
+TEST_F(BackupWriterTest, TargetsOfTheLongestNamesAndPathsAreSaved) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  const std::u16string folder227 = u"\\" + std::u16string(226, u'f');
+  const std::u16string deep = folder227 + u"\\" + std::u16string(250, u'd') + u"\\" + std::u16string(250, u'e');
+  const std::u16string targets[] = {
+      folder227 + u"\\Vantalo.reg",                               // 239 characters
+      u"\\" + std::u16string(251, u'n') + u".reg",                // a name of 255 bytes
+      deep + u"\\" + std::u16string(251, u'n') + u".reg",         // 989 characters
+  };
+  ASSERT_TRUE(CreateDirectoryW(folder227.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((folder227 + u"\\" + std::u16string(250, u'd')).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  for (const std::u16string& target : targets) {
+    SCOPED_TRACE(target.size());
+    ASSERT_EQ(WriteBackupFile(target.c_str()), 1);
+    EXPECT_EQ(ReadHostFile(HostPath(vt::ToUtf8(target))),
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\"Enabled\"=dword:00000001\n\n");
+    EXPECT_EQ(GetFileAttributesW(BackupTempName(target).c_str()), INVALID_FILE_ATTRIBUTES) << "the temporary is gone";
+  }
+}
+
+// Saves killed just before they put the new file in place, each in a process
+// of its own: one temporary stays beside the backup, not one per save, and
+// the next save succeeds and leaves none.
+TEST_F(BackupWriterTest, FiftySavesKilledBeforeTheirRenameLeaveOneTemporary) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Enabled", 1);
+  PutFile("\\Vantalo.reg", "previous\n");
+  RegFlushKey(HKEY_LOCAL_MACHINE);
+  {
+    // The children open the hive themselves: no connection crosses the fork.
+    auto lock = vt::reg::HiveLock();
+    vt::reg::CloseHive();
+  }
+  const std::string temp = vt::ToUtf8(BackupTempName(u"\\Vantalo.reg"));
+  for (int save = 0; save < 50; ++save) {
+    pid_t child = fork();
+    if (child == 0) {
+      const std::string host = fs::weakly_canonical(HostPath(temp)).string();
+      vt::SetFileEventListener([host](const vt::FileEventRecord& r) {
+        if (r.event == vt::FileEvent::SyncFile && r.path == host) raise(SIGKILL);
+      });
+      WriteBackupFile(u"\\Vantalo.reg");
+      _exit(0);  // the rename came: the test fails below
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "save " << save << " was not killed";
+    ASSERT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows", temp.substr(1)}))
+        << "after save " << save;
+  }
+  EXPECT_EQ(Saved(), "previous\n");
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n"
+                     "\"Enabled\"=dword:00000001\n\n");
+  EXPECT_EQ(FolderEntries(HostPath("\\")), (std::vector<std::string>{"Vantalo.reg", "Windows"}));
 }
 
 TEST_F(BackupWriterTest, PathInAMissingFolderFails) {

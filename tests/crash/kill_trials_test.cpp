@@ -16,12 +16,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
+#include "hive_snapshot.h"
 #include "vt/windows.h"
 
 namespace fs = std::filesystem;
@@ -49,76 +48,15 @@ unsigned Seed() {
   return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 0)) : std::random_device{}();
 }
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every value of the hive: "ROOT\path" + "|" + name -> type and bytes in hex.
-using Snapshot = std::map<std::string, std::string>;
-
-std::string Hex(const BYTE* data, DWORD size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (DWORD i = 0; i < size; ++i) {
-    out += kDigits[data[i] >> 4];
-    out += kDigits[data[i] & 15];
-  }
-  return out;
-}
-
-// Walks a key and its subkeys; false when the hive reports anything but the
-// end of a list.
-bool AddKey(HKEY key, const std::string& path, Snapshot& out, std::string& error) {
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[260];
-    DWORD nameChars = 260, type = 0, size = static_cast<DWORD>(data.size());
-    LONG rc = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data.data(), &size);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) {
-      error = "value " + std::to_string(index) + " of " + path + ": error " + std::to_string(rc);
-      return false;
-    }
-    out[path + "|" + vt::ToUtf8(std::u16string_view(name, nameChars))] =
-        std::to_string(type) + ":" + Hex(data.data(), size);
-  }
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[260];
-    DWORD nameChars = 260;
-    LONG rc = RegEnumKeyExW(key, index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    HKEY sub = nullptr;
-    if (rc != ERROR_SUCCESS || RegOpenKeyExW(key, name, 0, KEY_READ, &sub) != ERROR_SUCCESS) {
-      error = "subkey " + std::to_string(index) + " of " + path + " does not open";
-      return false;
-    }
-    bool ok = AddKey(sub, path + "\\" + vt::ToUtf8(std::u16string_view(name, nameChars)), out, error);
-    RegCloseKey(sub);
-    if (!ok) return false;
-  }
-  return true;
-}
+using vt::test::ReadHostFile;
+using vt::test::WriteHostFile;
+using Snapshot = vt::test::HiveSnapshot;
 
 // Attaches to the device and reads its whole hive; nullopt (with the reason)
-// when the hive does not open or cannot be read through.
+// when the hive does not open, cannot be read through or is empty.
 std::optional<Snapshot> TakeSnapshot(const std::string& dir, std::string& error) {
-  if (!vt::AttachDevice(dir, error)) return std::nullopt;
-  Snapshot all;
-  const std::pair<HKEY, const char*> roots[] = {{HKEY_LOCAL_MACHINE, "HKLM"},
-                                                {HKEY_CURRENT_USER, "HKCU"},
-                                                {HKEY_CLASSES_ROOT, "HKCR"},
-                                                {HKEY_USERS, "HKU"}};
-  for (auto [root, name] : roots)
-    if (!AddKey(root, name, all, error)) return std::nullopt;
-  if (all.empty()) {
+  std::optional<Snapshot> all = vt::test::TakeHiveSnapshot(dir, error);
+  if (all && all->empty()) {
     error = "the hive is empty";
     return std::nullopt;
   }
@@ -360,9 +298,12 @@ TEST_F(KillTrials, WritingABackupLeavesTheOldFileOrTheNewOne) {
         leftovers.insert(name);
       }
   }
-  // What killed writers left must not hinder the next save, nor end up in it.
+  // Killed writers of one target leave one temporary at most, which must not
+  // hinder the next save nor end up in it.
+  EXPECT_LE(leftovers.size(), 1u);
   Tool({"backup", "save", "\\Vantalo.reg"});
   EXPECT_EQ(ReadHostFile(target), fresh);
+  for (const std::string& name : folder()) EXPECT_FALSE(leftovers.count(name)) << "the save left " << name << " behind";
   std::cout << "kill trials: " << killed << " killed (" << oldKept << " kept the old file), "
             << leftovers.size() << " temporary files left by killed writers; a whole run takes "
             << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms\n";

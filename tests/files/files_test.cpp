@@ -1,6 +1,8 @@
 // Device files: dispositions, reading and writing, share modes, read-only,
 // delete, move and replace, copy, folders.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -182,6 +184,67 @@ TEST_F(FilesTest, ShareModes) {
   HANDLE again = Open(u"\\f.txt", GENERIC_WRITE, 0);
   EXPECT_NE(again, INVALID_HANDLE_VALUE) << "closing ends the sharing";
   CloseHandle(again);
+}
+
+// Another process holds the file open to write, as another program on the
+// device may: its share mode binds this process's writing opens, deletions
+// and moves, and ends with it. An open that only reads takes no part across
+// processes.
+TEST_F(FilesTest, ShareModesOfWritersHoldAcrossProcesses) {
+  struct Case {
+    DWORD heldAccess, heldShare;  // the other process's open
+    DWORD access, share;          // this process's open
+    bool opens, deletes;
+  };
+  const Case cases[] = {
+      // held access              held share                           access         share           opens  deletes
+      {GENERIC_WRITE, 0, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
+      {GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_WRITE, true, false},
+      {GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, 0, false, false},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false, false},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
+       false},
+      {GENERIC_READ, 0, GENERIC_WRITE, 0, true, true},  // a reader takes no part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("held " + std::to_string(c.heldAccess) + "/" + std::to_string(c.heldShare) + ", opened " +
+                 std::to_string(c.access) + "/" + std::to_string(c.share));
+    PutFile("\\held.txt", "held");
+    int opened[2], release[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+      close(opened[0]);
+      close(release[1]);
+      HANDLE file = Open(u"\\held.txt", c.heldAccess, c.heldShare);
+      char byte = file != INVALID_HANDLE_VALUE ? 'y' : 'n';
+      if (write(opened[1], &byte, 1) != 1 || read(release[0], &byte, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    close(opened[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(opened[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    HANDLE file = Open(u"\\held.txt", c.access, c.share);
+    EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_EQ(MoveFileW(u"\\held.txt", u"\\moved.txt") != FALSE, c.deletes);
+    if (c.deletes) {
+      MoveFileW(u"\\moved.txt", u"\\held.txt");
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(DeleteFileW(u"\\held.txt") != FALSE, c.deletes);
+    close(release[1]);  // the holder ends, and its open with it
+    int status = 0;
+    waitpid(holder, &status, 0);
+    close(opened[0]);
+    if (!c.deletes) {
+      EXPECT_TRUE(DeleteFileW(u"\\held.txt"));
+    }
+  }
 }
 
 TEST_F(FilesTest, SharingViolationDoesNotTruncate) {

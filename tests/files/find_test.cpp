@@ -20,6 +20,8 @@ class FindFilesTest : public vt::test::DeviceTest {
     PutFile("\\Theme\\readme", "");
     PutFile("\\Theme\\c.txt", "");
     PutFile("\\Theme\\sub\\deep.bmp", "");
+    // A host name no device path can spell, as the platform gives its copies in the making.
+    PutFile("\\Theme\\copy:in the making", "");
   }
   // The names found, each followed by ';', or "error N".
   static std::string Find(const char16_t* pattern) {

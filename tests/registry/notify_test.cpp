@@ -135,4 +135,56 @@ TEST_F(RegistryNotifyTest, AnotherProcessesChangeNotifiesAtThePoll) {
   RegistryCloseNotification(later);
 }
 
+// Another process changes the watched value and changes it back before this
+// one polls: the same data again, yet the poll reports the change once, with
+// the data as they are now. Each step is a `vantalo reg` process of its own.
+TEST_F(RegistryNotifyTest, AChangeUndoneBeforeThePollIsStillReported) {
+  using Steps = std::vector<std::vector<std::string>>;
+  const std::string state = "HKLM\\System\\State";
+  struct Case {
+    const char* what;
+    bool lockBefore;  // Lock is 0 before the steps, else missing
+    Steps steps;
+    size_t notifications;
+    std::optional<std::vector<BYTE>> data;
+  };
+  const Case cases[] = {
+      // what                       Lock 0 before  steps of other processes                   calls  data then
+      {"set to 1 and back to 0", true, {{"set", state, "Lock", "dword:1"}, {"set", state, "Lock", "dword:0"}}, 1,
+       Dword(0)},
+      {"deleted and set again", true, {{"delete", state, "Lock"}, {"set", state, "Lock", "dword:0"}}, 1, Dword(0)},
+      {"its key deleted and made again", true, {{"delete", state}, {"set", state, "Lock", "dword:0"}}, 1, Dword(0)},
+      {"made and deleted", false, {{"set", state, "Lock", "dword:1"}, {"delete", state, "Lock"}}, 1, std::nullopt},
+      {"made with its key, both deleted", false,
+       {{"delete", state}, {"set", state, "Lock", "dword:1"}, {"delete", state}}, 1, std::nullopt},
+      {"set to the data it has", true, {{"set", state, "Lock", "dword:0"}}, 0, std::nullopt},
+      {"another value of its key", true, {{"set", state, "Other", "dword:1"}, {"delete", state, "Other"}}, 0,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseProfile({});
+    g_seen.clear();
+    ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kState, u"Other", 5), S_OK);
+    if (c.lockBefore) {
+      ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kState, u"Lock", 0), S_OK);
+    }
+    HREGNOTIFY notify = 0;
+    ASSERT_EQ(RegistryNotifyCallback(HKEY_LOCAL_MACHINE, kState, u"Lock", Record, 7, nullptr, &notify), S_OK);
+    for (const std::vector<std::string>& step : c.steps) {
+      std::vector<std::string> args{"--device", dir_, "reg"};
+      args.insert(args.end(), step.begin(), step.end());
+      auto run = vt::test::RunTool("vantalo", args);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    VtPollRegistryNotifications();
+    VtPollRegistryNotifications();
+    ASSERT_EQ(g_seen.size(), c.notifications);
+    if (c.notifications) {
+      EXPECT_EQ(g_seen[0].data, c.data);
+    }
+    RegistryCloseNotification(notify);
+  }
+}
+
 }  // namespace

@@ -316,6 +316,18 @@ TEST_F(ScreenSaver, SecondInstanceEndsAtOnceAndTheFirstComesForward) {
 }
 
 
+// Locked and unlocked again by another process between two of its polls,
+// which come about once a second on the host's clock: it still ends.
+TEST_F(ScreenSaver, AnUnlockRightAfterALockBetweenTwoPollsEndsIt) {
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, kStateKey, u"Lock", 0);
+  Background saver("VTScreenSaver", dir_);
+  ASSERT_TRUE(saver.WaitFor([](const std::vector<Json>& e) { return Times(e).size() >= 3; },
+                            std::chrono::seconds(10)));
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, kStateKey, u"Lock", 1);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, kStateKey, u"Lock", 0);
+  EXPECT_EQ(saver.WaitExit(std::chrono::seconds(10)), 0);
+}
+
 TEST_F(ScreenSaver, AnInstanceThatDiedLeavesNoWindowBehind) {
   {
     Background first("VTScreenSaver", dir_);

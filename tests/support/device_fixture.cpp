@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace vt::test {
 
-std::string MakeTempDevice(const DeviceProfile& profile) {
-  std::string base = (fs::temp_directory_path() / "vantalo-test-XXXXXX").string();
+std::string MakeTempDevice(const DeviceProfile& profile, const std::string& under) {
+  std::string base = ((under.empty() ? fs::temp_directory_path() : fs::path(under)) / "vantalo-test-XXXXXX").string();
   std::vector<char> buf(base.begin(), base.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return {};
@@ -26,9 +26,26 @@ std::string MakeTempDevice(const DeviceProfile& profile) {
   return dir;
 }
 
+std::string MemoryTempFolder() {
+  std::error_code ec;
+  return fs::is_directory("/dev/shm", ec) ? std::string("/dev/shm") : fs::temp_directory_path().string();
+}
+
 void RemoveTree(const std::string& dir) {
   std::error_code ec;
   if (!dir.empty()) fs::remove_all(dir, ec);
+}
+
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void DeviceTest::SetUp() { UseProfile(DeviceProfile{}); }

@@ -20,9 +20,16 @@ inline DeviceProfile VgaProfile() {
   return profile;
 }
 
-// Creates an empty device folder (profile and fs/ only) under the temp dir.
-std::string MakeTempDevice(const DeviceProfile& profile = {});
+// Creates an empty device folder (profile and fs/ only) under `under`, by
+// default the temp dir.
+std::string MakeTempDevice(const DeviceProfile& profile = {}, const std::string& under = {});
+// A folder in memory (/dev/shm) where the host has one, else the temp dir:
+// for trials that write and sync a great deal.
+std::string MemoryTempFolder();
 void RemoveTree(const std::string& dir);
+// A host file's bytes (empty when it cannot be read), and writing them whole.
+std::string ReadHostFile(const std::string& hostPath);
+void WriteHostFile(const std::string& hostPath, const std::string& bytes);
 
 class DeviceTest : public ::testing::Test {
  protected:

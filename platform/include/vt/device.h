@@ -62,6 +62,12 @@ long CheckRegistry();
 // names the copy. Returns 0 or a platform error code.
 long SetRegistryAside(std::string& keptAs);
 
+// For tests and fuzz targets only; no device profile sets it. Unsynced, the
+// hive is never synced to storage: each commit still reaches the host's
+// system, so a killed process loses nothing, but a power cut may lose any of
+// it. That spares a run of thousands of writes the waits for storage.
+void SetHiveSynced(bool synced);
+
 // The device clock. Virtual time starts at the profile's clock start (else the
 // host's local time) and moves only by AdvanceClock and Sleep.
 void UseVirtualClock(bool on);

@@ -13,6 +13,9 @@ int lstrcmpW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 int _wcsicmp(LPCWSTR a, LPCWSTR b);
 int _wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count);
+// Lowers the letter case of `chars` characters in place, folding as
+// lstrcmpiW does; returns `chars`.
+DWORD CharLowerBuffW(LPWSTR text, DWORD chars);
 
 // Formats as the device's wsprintf does: %s (UTF-16 text; %hs and %S narrow),
 // %c, %d/%i, %u, %x/%X, %p, %%; flags '-', '0', '+', ' ', '#'; width and

@@ -94,6 +94,21 @@ TEST_F(CliBackupTest, EveryFailureNamesItsCause) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A target of 236 characters in a folder of 230: the platform makes such a
+// file, so a save to it succeeds too, and leaves nothing beside it.
+TEST_F(CliBackupTest, SaveToAPathOf236Characters) {
+  SetDword(HKEY_LOCAL_MACHINE, kTodayKey, u"Flags", 0x1e);
+  const std::string folder = "\\" + std::string(229, 'f');
+  const std::string target = folder + "\\a.reg";
+  ASSERT_EQ(target.size(), 236u);
+  ASSERT_TRUE(CreateDirectoryW(vt::FromUtf8(folder).c_str(), nullptr));
+  auto saved = Backup("save", target);
+  EXPECT_EQ(saved.out, "{\"result\":1}\n") << saved.err;
+  EXPECT_EQ(ReadHostFile(HostPath(target)),
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\"Flags\"=dword:0000001e\n\n");
+  EXPECT_EQ(FolderEntries(HostPath(folder)), std::vector<std::string>{"a.reg"});
+}
+
 TEST_F(CliBackupTest, MissingPathIsBadUsage) {
   EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "backup", "save"}).exitCode, 2);
   EXPECT_EQ(RunTool("vantalo", {"--device", dir_, "backup"}).exitCode, 2);
