@@ -7,6 +7,8 @@
 
 #include <expat.h>
 
+#include "vt/kernel.h"
+
 namespace {
 
 struct Gate {
@@ -103,28 +105,17 @@ struct ParserFree {
 
 }  // namespace
 
+// The platform's strict CP_UTF8 conversion decides: the sequence is the
+// shortest run of one to four bytes there that converts to one character.
 Utf8Sequence Utf8SequenceAt(std::span<const uint8_t> bytes, size_t at) {
-  if (at >= bytes.size()) return {};
-  const uint8_t lead = bytes[at];
-  if (lead < 0x80) return {lead, 1};
-  size_t length;
-  char32_t least, codePoint;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, least = 0x80, codePoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, least = 0x800, codePoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, least = 0x10000, codePoint = lead & 0x07;
-  } else {
-    return {};
+  for (size_t length = 1; length <= 4 && length <= bytes.size() - std::min(at, bytes.size()); ++length) {
+    WCHAR units[2];
+    const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<LPCSTR>(bytes.data() + at),
+                                          static_cast<int>(length), units, 2);
+    if (count == 1) return {units[0], length};
+    if (count == 2) return {0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (char32_t{units[1]} - 0xDC00), length};
   }
-  if (bytes.size() - at < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    if ((bytes[at + i] & 0xC0) != 0x80) return {};
-    codePoint = (codePoint << 6) | (bytes[at + i] & 0x3F);
-  }
-  if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
-  return {codePoint, length};
+  return {};
 }
 
 ThemeXmlCheck CheckThemeXml(std::span<const uint8_t> bytes) {

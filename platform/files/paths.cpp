@@ -113,48 +113,23 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+// A lone surrogate, or bytes that are no UTF-8, cannot be a name on either side.
 bool NameToHost(std::u16string_view name, std::string& out) {
   out.clear();
-  out.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    uint32_t c = name[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-    AppendUtf8(out, c);
-  }
-  return true;
+  if (name.empty()) return true;
+  if (name.size() > 0x7FFFFFFF) return false;
+  const int units = static_cast<int>(name.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return false;
+  out.resize(static_cast<size_t>(bytes));
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), units, out.data(), bytes, nullptr, nullptr) == bytes)
+    return true;
+  out.clear();
+  return false;
 }
 
 bool NameFromHost(std::string_view name, std::u16string& out) {
-  out.clear();
-  out.reserve(name.size());
-  size_t i = 0;
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(name[k]); };
-  while (i < name.size()) {
-    unsigned char b = byte(i);
-    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > name.size()) return false;
-    uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) return false;
-      c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMinimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += len;
-  }
-  return true;
+  return Utf8ToUtf16(name, MB_ERR_INVALID_CHARS, out);
 }
 
 DWORD ErrorFromErrno(int err) {

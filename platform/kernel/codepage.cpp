@@ -14,8 +14,8 @@
 namespace {
 
 constexpr UINT kCpOem = 1;
-constexpr DWORD kMbPrecomposed = 0x1, kMbComposite = 0x2, kMbUseGlyphChars = 0x4, kMbErrInvalidChars = 0x8;
-constexpr DWORD kWcDiscardNs = 0x10, kWcSepChars = 0x20, kWcDefaultChar = 0x40, kWcErrInvalidChars = 0x80,
+constexpr DWORD kMbPrecomposed = 0x1, kMbComposite = 0x2, kMbUseGlyphChars = 0x4, kMbErrInvalidChars = MB_ERR_INVALID_CHARS;
+constexpr DWORD kWcDiscardNs = 0x10, kWcSepChars = 0x20, kWcDefaultChar = 0x40, kWcErrInvalidChars = WC_ERR_INVALID_CHARS,
                 kWcCompositeCheck = 0x200, kWcNoBestFitChars = 0x400;
 constexpr DWORD kErrorInvalidFlags = 1004;
 constexpr DWORD kErrorNoUnicodeTranslation = 1113;

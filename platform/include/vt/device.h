@@ -80,10 +80,13 @@ using EventSink = std::function<void(const std::string& jsonLine)>;
 void SetEventSink(EventSink sink);
 void EmitEvent(const std::string& jsonLine);
 
-// Converts between the device's UTF-16 texts and UTF-8.
-void AppendUtf8(std::string& out, uint32_t codePoint);
+// Converts between the device's UTF-16 texts and UTF-8, through the
+// platform's CP_UTF8 conversions: what has no character becomes U+FFFD.
 std::string ToUtf8(const char16_t* text);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// The same with MultiByteToWideChar's flags: with MB_ERR_INVALID_CHARS, false
+// for text that is not well-formed UTF-8 (out is then empty).
+bool Utf8ToUtf16(std::string_view text, unsigned long flags, std::u16string& out);
 
 }  // namespace vt

@@ -111,6 +111,10 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Code pages. CP_ACP is the device profile's ANSI code page.
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
+// A byte sequence, or a UTF-16 unit, with no character fails the call
+// (ERROR_NO_UNICODE_TRANSLATION) instead of becoming U+FFFD or '?'.
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 BOOL IsValidCodePage(UINT codePage);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR dest, int destChars);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceChars, LPSTR dest, int destBytes,
