@@ -5,7 +5,7 @@
 // processes' writing opens, deletions and moves see them, and the marks go
 // when the file's last descriptor closes or its process dies. An open that
 // only reads takes no part across processes, which spares every read (icons,
-// theme files) the locks. Within a process the open-file table of files.cpp
+// theme files) the locks. Within a process the open-file table of open_files.cpp
 // decides first, for every open.
 #pragma once
 #include <functional>
