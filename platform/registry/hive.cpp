@@ -46,12 +46,14 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "files/paths.h"
 #include "registry/internal.h"
@@ -86,6 +88,7 @@ struct Hive {
   // The process's open transaction: changes since its BEGIN, and when it began.
   bool inTransaction = false;
   size_t pendingWrites = 0;
+  bool inSavepoint = false;  // the change under way took one (SeveralStatements)
   std::chrono::steady_clock::time_point begunAt;
   // A commit that failed where nobody could be told, for the next call.
   LONG lostError = ERROR_SUCCESS;
@@ -273,12 +276,23 @@ int CommitOpen() {
   return rc;
 }
 
+// Called by a change's body before the first of several statements that
+// write: a savepoint, so that a body failing halfway takes back only its own
+// part. A change of one statement needs none (SQLite undoes a failed
+// statement whole), which spares it the savepoint's journal of every page it
+// touches.
+int SeveralStatements() {
+  Hive& hive = TheHive();
+  if (hive.inSavepoint) return SQLITE_OK;
+  int rc = Run("SAVEPOINT change");
+  hive.inSavepoint = rc == SQLITE_OK;
+  return rc;
+}
+
 // Runs `body`, one change of the hive, inside the process's open transaction,
-// beginning one when none is open. `severalStatements` wraps the body in a
-// savepoint, so that a body that fails halfway takes back only its own part.
-// `body` returns an SQLite code, or kRefused.
+// beginning one when none is open. `body` returns an SQLite code, or kRefused.
 template <class Body>
-int Change(bool severalStatements, Body&& body) {
+int Change(Body&& body) {
   Hive& hive = TheHive();
   if (!hive.inTransaction) {
     // A transaction left open by a failed rollback would refuse the BEGIN.
@@ -289,12 +303,9 @@ int Change(bool severalStatements, Body&& body) {
     hive.pendingWrites = 0;
     hive.begunAt = std::chrono::steady_clock::now();
   }
-  if (severalStatements) {
-    int rc = Run("SAVEPOINT change");
-    if (rc != SQLITE_OK) return rc;
-  }
   int rc = body();
   bool done = rc == SQLITE_OK || rc == SQLITE_DONE;
+  const bool savepoint = std::exchange(hive.inSavepoint, false);
   if (sqlite3_get_autocommit(Db()) != 0) {
     // SQLite ended the whole transaction on an error (a full disk, say): the
     // changes before this one, already reported as done, are gone.
@@ -303,7 +314,7 @@ int Change(bool severalStatements, Body&& body) {
     hive.pendingWrites = 0;
     return done ? SQLITE_ERROR : rc;
   }
-  if (severalStatements) {
+  if (savepoint) {
     if (!done) Exec("ROLLBACK TO change");
     Run("RELEASE change");
   }
@@ -404,6 +415,57 @@ const char* SynchronousPragma() {
   return HiveSynced() ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF";
 }
 
+// Keys found by path, so that opening a key again costs one look at the key
+// rather than one for each name of its path. A key's path never changes while
+// the key exists (keys are neither moved nor renamed, and ids are never
+// reused), so an entry whose key still exists is right; no absence is kept.
+// A program opens a handful of keys again and again: the last few found are
+// kept, and a hit allocates nothing.
+struct KnownKeyPath {
+  KeyId base = 0;
+  size_t names = 0;
+  std::u16string folded;  // the names folded, each followed by a backslash
+  KeyId id = 0;
+};
+
+struct KnownKeyPaths {
+  std::array<KnownKeyPath, 16> entries;
+  size_t next = 0;  // the entry the next key found replaces
+};
+
+KnownKeyPaths& KnownPaths() {
+  static KnownKeyPaths* known = new KnownKeyPaths;
+  return *known;
+}
+
+bool SamePath(const KnownKeyPath& entry, KeyId base, std::span<const std::u16string_view> path) {
+  if (entry.id == 0 || entry.base != base || entry.names != path.size()) return false;
+  size_t at = 0;
+  for (std::u16string_view name : path) {
+    if (entry.folded.size() - at < name.size() + 1) return false;
+    for (char16_t c : name)
+      if (entry.folded[at++] != FoldCase(c)) return false;
+    if (entry.folded[at++] != u'\\') return false;
+  }
+  return at == entry.folded.size();
+}
+
+void RememberKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId id) {
+  KnownKeyPaths& known = KnownPaths();
+  KnownKeyPath& entry = known.entries[known.next];
+  known.next = (known.next + 1) % known.entries.size();
+  entry.base = base;
+  entry.names = path.size();
+  entry.folded.clear();
+  for (std::u16string_view name : path) {
+    for (char16_t c : name) entry.folded.push_back(FoldCase(c));
+    entry.folded.push_back(u'\\');
+  }
+  entry.id = id;
+}
+
+void ForgetKeyPaths() { KnownPaths() = KnownKeyPaths{}; }
+
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> HiveLock() { return std::unique_lock<std::recursive_mutex>(TheHive().lock); }
@@ -423,6 +485,7 @@ void CloseHive() {
   }
   for (auto& [sql, stmt] : hive.statements) sqlite3_finalize(stmt);
   hive.statements.clear();
+  ForgetKeyPaths();
   if (hive.db) sqlite3_close_v2(hive.db);
   hive.db = nullptr;
   hive.dir.clear();
@@ -469,6 +532,7 @@ LONG OpenHive() {
   rc = Exec("PRAGMA encoding = 'UTF-16le'");
   if (rc == SQLITE_OK) rc = Retry([] { return Exec("PRAGMA journal_mode = WAL"); });
   if (rc == SQLITE_OK) rc = Exec(SynchronousPragma());
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA temp_store = MEMORY");
   LONG refusal = ERROR_SUCCESS;
   if (rc == SQLITE_OK) rc = PrepareSchema(refusal);
   if (rc != SQLITE_OK) {
@@ -512,7 +576,10 @@ LONG FindSubkey(KeyId parent, std::u16string_view name, KeyId& id) {
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ToError(rc, ERROR_CANTREAD);
 }
 
-LONG FindKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id) {
+namespace {
+
+// One name after another from the base; every name is a row of the hive.
+LONG WalkKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id) {
   auto lookUp = [&]() -> LONG {
     KeyId current = base;
     if (path.empty() && !KeyExists(base)) return ERROR_KEY_DELETED;
@@ -534,6 +601,24 @@ LONG FindKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& i
   return rc;
 }
 
+}  // namespace
+
+LONG FindKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id) {
+  if (path.empty()) return WalkKeyPath(base, path, id);
+  for (KnownKeyPath& entry : KnownPaths().entries) {
+    if (!SamePath(entry, base, path)) continue;
+    if (KeyExists(entry.id)) {
+      id = entry.id;
+      return ERROR_SUCCESS;
+    }
+    entry.id = 0;  // deleted: its path may lead to a newer key
+    break;
+  }
+  LONG rc = WalkKeyPath(base, path, id);
+  if (rc == ERROR_SUCCESS) RememberKeyPath(base, path, id);
+  return rc;
+}
+
 bool KeyExists(KeyId id) {
   Statement s("SELECT 1 FROM keys WHERE id = ?1");
   if (!s.ok()) return false;
@@ -543,11 +628,21 @@ bool KeyExists(KeyId id) {
 
 namespace {
 
+// The roots' folded names, by id, as the schema makes them.
+constexpr std::u16string_view kRootFolds[] = {u"hkey_classes_root", u"hkey_current_user", u"hkey_local_machine",
+                                              u"hkey_users"};
+static_assert(std::size(kRootFolds) == static_cast<size_t>(kUsersId));
+
 // Walks from the key up to its root, a row each: cheaper than one recursive
-// statement that has to order what it found.
+// statement that has to order what it found. The roots are never deleted
+// and their names are fixed. SQLITE_NOTFOUND when the key does not exist.
 int LookUpKeyPath(KeyId id, std::u16string& path) {
   std::vector<std::u16string> names;
   for (KeyId at = id; at != 0;) {
+    if (at >= kClassesRootId && at <= kUsersId) {
+      names.emplace_back(kRootFolds[at - kClassesRootId]);
+      break;
+    }
     Statement s("SELECT parent, fold FROM keys WHERE id = ?1");
     if (!s.ok()) return s.error();
     s.Bind(1, at);
@@ -566,19 +661,14 @@ int LookUpKeyPath(KeyId id, std::u16string& path) {
 }
 
 // The oldest removals go as new ones come: a range at the front of the
-// table, so each costs about one row.
+// table, so each costs about one row. The newest number is the table's own:
+// the connection's last insert may be a key's or a value's.
 int TrimRemovals() {
-  Statement s("DELETE FROM removals WHERE seq <= ?1");
+  Statement s("DELETE FROM removals WHERE seq <= (SELECT max(seq) FROM removals) - ?1");
   if (!s.ok()) return s.error();
-  s.Bind(1, sqlite3_last_insert_rowid(Db()) - kKeptRemovals);
+  s.Bind(1, kKeptRemovals);
   int rc = s.Step();
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// Runs a statement that records removals, then trims the record.
-int RecordRemovals(Statement& s) {
-  int rc = s.Step();
-  return rc == SQLITE_DONE ? TrimRemovals() : rc;
 }
 
 // Records the removal of one value; part of the change that removes it.
@@ -589,21 +679,58 @@ int LogValueRemoval(KeyId key, std::u16string_view fold) {
   if (!s.ok()) return s.error();
   s.Bind(1, path);
   s.Bind(2, fold);
-  return RecordRemovals(s);
+  int rc = s.Step();
+  return rc == SQLITE_DONE ? TrimRemovals() : rc;
 }
 
-// Records the removal of every value of a key tree, before it is deleted.
-int LogTreeRemoval(KeyId id) {
-  std::u16string path;
-  if (KeyLogPath(id, path) != ERROR_SUCCESS) return SQLITE_ERROR;
-  Statement s(
-      "WITH RECURSIVE tree(id, path) AS (SELECT ?1, ?2 UNION ALL "
-      "SELECT k.id, t.path || '\\' || k.fold FROM keys k JOIN tree t ON k.parent = t.id) "
-      "INSERT INTO removals(path, fold) SELECT t.path, v.fold FROM vals v JOIN tree t ON v.key = t.id");
-  if (!s.ok()) return s.error();
-  s.Bind(1, id);
-  s.Bind(2, path);
-  return RecordRemovals(s);
+struct TreeKey {
+  KeyId id = 0;
+  std::u16string path;  // folded, from its root
+};
+
+// A key and all keys below it, each before its subkeys, found through the
+// index of keys by parent: a row for each key, and none of the temporary
+// tables that a recursive statement builds for its rows. SQLITE_NOTFOUND
+// when the key does not exist.
+int CollectTree(KeyId id, std::vector<TreeKey>& tree) {
+  tree.assign(1, TreeKey{id, {}});
+  if (int rc = LookUpKeyPath(id, tree[0].path); rc != SQLITE_OK) return rc;
+  for (size_t i = 0; i < tree.size(); ++i) {
+    Statement s("SELECT id, fold FROM keys WHERE parent = ?1");
+    if (!s.ok()) return s.error();
+    s.Bind(1, tree[i].id);
+    int rc;
+    while ((rc = s.Step()) == SQLITE_ROW) {
+      TreeKey child{s.Int(0), tree[i].path + u'\\'};
+      std::u16string fold;
+      s.TextInto(1, fold);
+      child.path += fold;
+      tree.push_back(std::move(child));
+    }
+    if (rc != SQLITE_DONE) return rc;
+  }
+  return SQLITE_OK;
+}
+
+// Deletes one key of a tree with its values, recording their removal;
+// `logged` tells whether it had any.
+int DeleteTreeKey(const TreeKey& key, bool& logged) {
+  Statement log("INSERT INTO removals(path, fold) SELECT ?2, fold FROM vals WHERE key = ?1");
+  if (!log.ok()) return log.error();
+  log.Bind(1, key.id);
+  log.Bind(2, key.path);
+  int rc = log.Step();
+  if (rc != SQLITE_DONE) return rc;
+  logged = logged || sqlite3_changes(Db()) > 0;
+  Statement values("DELETE FROM vals WHERE key = ?1");
+  if (!values.ok()) return values.error();
+  values.Bind(1, key.id);
+  if ((rc = values.Step()) != SQLITE_DONE) return rc;
+  Statement keys("DELETE FROM keys WHERE id = ?1");
+  if (!keys.ok()) return keys.error();
+  keys.Bind(1, key.id);
+  rc = keys.Step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
@@ -615,17 +742,23 @@ LONG KeyLogPath(KeyId id, std::u16string& path) {
 }
 
 LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId& id, bool& created) {
+  // A key that exists is only opened: no change, and no wait for the write lock.
+  if (FindKeyPath(base, path, id) == ERROR_SUCCESS) {
+    created = false;
+    return ERROR_SUCCESS;
+  }
   LONG refusal = ERROR_SUCCESS;
   KeyId current = base;
   bool made = false;
-  int rc = Change(true, [&]() -> int {
+  int rc = Change([&]() -> int {
     current = base;
     made = false;
     if (!KeyExists(base)) {
       refusal = ERROR_KEY_DELETED;
       return kRefused;
     }
-    for (std::u16string_view name : path) {
+    for (size_t i = 0; i < path.size(); ++i) {
+      const std::u16string_view name = path[i];
       KeyId next = 0;
       LONG found = FindSubkey(current, name, next);
       if (found == ERROR_SUCCESS) {
@@ -636,6 +769,10 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
       if (found != ERROR_FILE_NOT_FOUND) {
         refusal = found;
         return kRefused;
+      }
+      // Below a key made here every name is made too: one INSERT each.
+      if (i + 1 < path.size()) {
+        if (int opened = SeveralStatements(); opened != SQLITE_OK) return opened;
       }
       Statement s("INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
       if (!s.ok()) return s.error();
@@ -653,30 +790,24 @@ LONG CreateKeyPath(KeyId base, std::span<const std::u16string_view> path, KeyId&
   if (rc != SQLITE_OK) return ToError(rc, ERROR_CANTWRITE);
   id = current;
   created = made;
+  if (!path.empty()) RememberKeyPath(base, path, id);
   return ERROR_SUCCESS;
 }
 
 LONG DeleteKeyTree(KeyId id) {
   LONG refusal = ERROR_SUCCESS;
-  int rc = Change(true, [&]() -> int {
-    if (!KeyExists(id)) {
+  std::vector<TreeKey> tree;
+  int rc = Change([&]() -> int {
+    if (int collected = CollectTree(id, tree); collected != SQLITE_OK) {
+      if (collected != SQLITE_NOTFOUND) return collected;
       refusal = ERROR_FILE_NOT_FOUND;
       return kRefused;
     }
-    if (int logged = LogTreeRemoval(id); logged != SQLITE_OK) return logged;
-    Statement values(
-        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
-        "DELETE FROM vals WHERE key IN tree");
-    if (!values.ok()) return values.error();
-    values.Bind(1, id);
-    int step = values.Step();
-    if (step != SQLITE_DONE) return step;
-    Statement keys(
-        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
-        "DELETE FROM keys WHERE id IN tree");
-    if (!keys.ok()) return keys.error();
-    keys.Bind(1, id);
-    return keys.Step();
+    if (int opened = SeveralStatements(); opened != SQLITE_OK) return opened;
+    bool logged = false;
+    for (const TreeKey& key : tree)
+      if (int deleted = DeleteTreeKey(key, logged); deleted != SQLITE_OK) return deleted;
+    return logged ? TrimRemovals() : SQLITE_OK;
   });
   if (rc == kRefused) return refusal;
   return rc == SQLITE_OK ? ERROR_SUCCESS : ToError(rc, ERROR_CANTWRITE);
@@ -720,7 +851,7 @@ LONG ReadValue(KeyId key, std::u16string_view name, ValueRecord& value) {
 
 LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   LONG refusal = ERROR_SUCCESS;
-  int rc = Change(false, [&]() -> int {
+  int rc = Change([&]() -> int {
     if (!KeyExists(key)) {
       refusal = ERROR_KEY_DELETED;
       return kRefused;
@@ -744,7 +875,7 @@ LONG WriteValue(KeyId key, std::u16string_view name, DWORD type, std::span<const
 }
 
 LONG RemoveValue(KeyId key, std::u16string_view name) {
-  int rc = Change(false, [&]() -> int {
+  int rc = Change([&]() -> int {
     Statement s("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     if (!s.ok()) return s.error();
     const std::u16string fold = FoldName(name);

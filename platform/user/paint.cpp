@@ -14,11 +14,42 @@
 namespace vt::wm {
 namespace {
 
-// Windows waiting for WM_PAINT, in the order they were invalidated. A window
-// is listed at most once (its invalid flag says whether it still waits).
-std::vector<HWND>& Pending() {
-  static std::vector<HWND> pending;
-  return pending;
+// Windows waiting for WM_PAINT, in the order they were invalidated, linked
+// through their own records: a window joins, moves to the end or leaves in
+// constant time, however many wait. Every queued window is invalid; an invalid
+// window out of sight leaves the queue until it is shown again.
+struct PaintQueue {
+  Window* first = nullptr;
+  Window* last = nullptr;
+};
+
+PaintQueue& Queue() {
+  static PaintQueue queue;
+  return queue;
+}
+
+void Unqueue(Window* window) {
+  if (!window->paintQueued) return;
+  PaintQueue& queue = Queue();
+  (window->paintPrev ? window->paintPrev->paintNext : queue.first) = window->paintNext;
+  (window->paintNext ? window->paintNext->paintPrev : queue.last) = window->paintPrev;
+  window->paintPrev = window->paintNext = nullptr;
+  window->paintQueued = false;
+}
+
+void Enqueue(Window* window) {
+  Unqueue(window);
+  PaintQueue& queue = Queue();
+  window->paintPrev = queue.last;
+  (queue.last ? queue.last->paintNext : queue.first) = window;
+  queue.last = window;
+  window->paintQueued = true;
+}
+
+void Validate(Window* window) {
+  window->invalid = false;
+  window->erase = false;
+  Unqueue(window);
 }
 
 RECT ScreenClip(const Window* window) {
@@ -65,9 +96,7 @@ void Invalidate(Window* window, const RECT* rect, bool erase) {
     window->invalid = true;
   }
   window->erase = window->erase || erase;
-  auto& pending = Pending();
-  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
-  pending.push_back(window->handle);
+  Enqueue(window);
   if (window->style & WS_CLIPCHILDREN) return;
   // Children paint from the bottom of the z-order up: the first child is on
   // top, as window hit-testing finds it first.
@@ -121,16 +150,15 @@ void ScrollPixels(Window* window, RECT area, int dx, int dy) {
   }
 }
 
+// A window out of sight leaves the queue as it is met, so that no later call
+// walks past it again; QueueShownPaints brings it back when it shows.
 bool TakePaint(MSG& msg, HWND filter) {
-  auto& pending = Pending();
-  for (size_t i = 0; i < pending.size();) {
-    Window* window = Find(pending[i]);
-    if (!window || !window->invalid) {
-      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    auto passes = [&](const Window* w) { return !filter || w->handle == filter || IsChild(filter, w->handle); };
-    if (IsVisible(window) && passes(window)) {
+  auto passes = [&](const Window* w) { return !filter || w->handle == filter || IsChild(filter, w->handle); };
+  for (Window* window = Queue().first; window;) {
+    Window* next = window->paintNext;
+    if (!IsVisible(window)) {
+      Unqueue(window);
+    } else if (passes(window)) {
       // An ancestor that still waits paints first, as the device walks the
       // tree from the top: painted later, it would cover this window again.
       for (Window* up = window->parent; up; up = up->parent)
@@ -138,15 +166,27 @@ bool TakePaint(MSG& msg, HWND filter) {
       msg = MSG{window->handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
       return true;
     }
-    ++i;
+    window = next;
   }
   return false;
 }
 
-void ForgetPaint(Window* window) {
-  window->invalid = false;
-  auto& pending = Pending();
-  pending.erase(std::remove(pending.begin(), pending.end(), window->handle), pending.end());
+void ForgetPaint(Window* window) { Validate(window); }
+
+namespace {
+
+// In the order Invalidate queues a tree: a window before its children, and
+// children from the bottom of the z-order up.
+void QueueTree(Window* window) {
+  if (window->invalid && !window->paintQueued) Enqueue(window);
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it)
+    if ((*it)->style & WS_VISIBLE) QueueTree(*it);
+}
+
+}  // namespace
+
+void QueueShownPaints(Window* window) {
+  if (IsVisible(window)) QueueTree(window);
 }
 
 }  // namespace vt::wm
@@ -180,8 +220,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
   PaintFrame(window);
   paint->rcPaint = window->invalid ? window->updateRect : ClientRect(window);
   bool erase = window->erase;
-  window->invalid = false;
-  window->erase = false;
+  Validate(window);
   // The DC draws only into the update rectangle, so that erasing and
   // painting one part leaves the rest of the window (and its children) alone.
   RECT clip = paint->rcPaint;
@@ -219,8 +258,7 @@ BOOL ValidateRect(HWND handle, const RECT*) {
   Window* window = FindChecked(handle);
   if (!window) return FALSE;
   PaintFrame(window);
-  window->invalid = false;
-  window->erase = false;
+  Validate(window);
   return TRUE;
 }
 

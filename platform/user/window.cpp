@@ -297,7 +297,10 @@ LONG SetWindowLongW(HWND handle, int index, LONG value) {
   switch (index) {
     case GWL_WNDPROC: window->proc = reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(value)); return old;
     case GWL_ID: window->id = value; return old;
-    case GWL_STYLE: window->style = static_cast<DWORD>(value); return old;
+    case GWL_STYLE:
+      window->style = static_cast<DWORD>(value);
+      if (window->style & ~static_cast<DWORD>(old) & WS_VISIBLE) QueueShownPaints(window);
+      return old;
     case GWL_EXSTYLE: window->exStyle = static_cast<DWORD>(value); return old;
     case GWL_USERDATA: window->userData = value; return old;
   }
@@ -341,6 +344,7 @@ BOOL ShowWindow(HWND handle, int command) {
   if (!Find(handle)) return wasVisible ? TRUE : FALSE;
   if (show) {
     window->style |= WS_VISIBLE;
+    QueueShownPaints(window);
     InvalidateRect(handle, nullptr, TRUE);
     if (!window->parent && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) ActivateWindow(window);
   } else {
@@ -379,6 +383,7 @@ BOOL IsWindowEnabled(HWND handle) {
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   Window* window = FindChecked(handle);
   if (!window) return FALSE;
+  const bool wasShown = IsVisible(window);
   RECT old = window->rect;
   RECT now = old;
   if (!(flags & SWP_NOMOVE)) {
@@ -416,7 +421,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
   if (flags & SWP_HIDEWINDOW) ShowWindow(handle, SW_HIDE);
   if (!Find(handle)) return TRUE;
   if (moved || sized) {
-    if (!(flags & SWP_NOREDRAW)) {
+    // A window out of sight before and after uncovers and covers nothing.
+    if (!(flags & SWP_NOREDRAW) && (wasShown || IsVisible(window))) {
       if (window->parent) InvalidateRect(window->parent->handle, nullptr, TRUE);
       InvalidateRect(handle, nullptr, TRUE);
     }

@@ -75,6 +75,10 @@ struct Window {
   bool erase = false;
   RECT updateRect{};
   bool frameInvalid = false;  // the non-client area (its scroll bar) waits to be drawn
+  // Its place in the queue of windows waiting for WM_PAINT (paint.cpp).
+  bool paintQueued = false;
+  Window* paintPrev = nullptr;
+  Window* paintNext = nullptr;
 
   bool destroying = false;
   uint64_t serial = 0;  // creation order
@@ -137,6 +141,9 @@ void InstallClockHook();
 // ---- Painting (paint.cpp) ----------------------------------------------------------------
 bool TakePaint(MSG& msg, HWND filter);
 void ForgetPaint(Window* window);
+// The window, or an ancestor, was shown: what of it waited for its paint out
+// of sight waits in the queue again.
+void QueueShownPaints(Window* window);
 // Moves the screen's pixels of area (client coordinates) by dx, dy (ScrollWindowEx).
 void ScrollPixels(Window* window, RECT area, int dx, int dy);
 

@@ -194,6 +194,28 @@ TEST_F(RegistryTest, DeletingAKeyTakesItsSubkeysAndValues) {
   for (HKEY k : {deep, other, again}) RegCloseKey(k);
 }
 
+// A path opened once leads to the key there now, also after another process
+// deleted that key and made a new one under the same path.
+TEST_F(RegistryTest, APathOpensTheKeyThatIsThereNow) {
+  RegCloseKey(Create(u"Moved\\Key"));
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"Moved\\Key", u"v", 1), S_OK);
+  for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+           {"delete", "HKLM\\Moved"}, {"set", "HKLM\\Moved\\Key", "v", "dword:2"}}) {
+    std::vector<std::string> args{"--device", dir_, "reg"};
+    args.insert(args.end(), step.begin(), step.end());
+    auto run = vt::test::RunTool("vantalo", args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  DWORD v = 0;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Moved\\Key", u"v", &v), S_OK);
+  EXPECT_EQ(v, 2u);
+  DWORD disposition = 0;
+  HKEY key = Create(u"MOVED\\key", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"v"}));
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, EnumerationStepsOnFromItsCursorAndAlsoJumps) {
   HKEY key = Create(u"Many");
   for (int i = 0; i < 50; ++i) {

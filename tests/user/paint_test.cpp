@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "wm_fixture.h"
 #include "vt/draw_log.h"
@@ -121,6 +123,87 @@ TEST_F(PaintTest, AScrolledWindowShowsItsChildrenWhereTheyMoved) {
     EXPECT_EQ(ScreenAt(now.left + 5, now.top + 5), 0x00FFFFFFu);
     DestroyWindow(page);
   }
+}
+
+std::vector<HWND>& Painted() {
+  static std::vector<HWND> painted;
+  return painted;
+}
+
+LRESULT PaintRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+  Painted().push_back(window);
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+// A window invalidated out of sight paints once it shows, however it comes to
+// show, even under a parent that clips its children (whose own repaint does
+// not reach them); while it is out of sight, no paint reaches it.
+TEST_F(PaintTest, AWindowInvalidatedOutOfSightPaintsOnceItShows) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PaintRecordingProc;
+  wc.lpszClassName = u"PaintRecording";
+  RegisterClassW(&wc);
+  struct Case {
+    const char* how;
+    void (*show)(HWND);
+  };
+  const Case cases[] = {
+      {"ShowWindow", [](HWND w) { ShowWindow(w, SW_SHOW); }},
+      {"its style", [](HWND w) { SetWindowLongW(w, GWL_STYLE, GetWindowLongW(w, GWL_STYLE) | WS_VISIBLE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND holder = CreateWindowExW(0, u"PaintRecording", u"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 200, 200, parent_,
+                                  reinterpret_cast<HMENU>(30), nullptr, nullptr);
+    HWND inner = CreateWindowExW(0, u"PaintRecording", u"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, holder,
+                                 reinterpret_cast<HMENU>(31), nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    PumpMessages();
+    Painted().clear();
+    InvalidateRect(inner, nullptr, TRUE);
+    PumpMessages();
+    PumpMessages();
+    EXPECT_TRUE(Painted().empty());
+    c.show(holder);
+    PumpMessages();
+    EXPECT_EQ(std::count(Painted().begin(), Painted().end(), inner), 1);
+    DestroyWindow(holder);
+    PumpMessages();
+  }
+}
+
+// Changes that show nothing new of a window repaint none of it: a tab added
+// to a tab control redraws its strip, not the page above the strip, and a
+// window moved while out of sight uncovers nothing of its parent.
+TEST_F(PaintTest, ChangesThatShowNothingNewRepaintNothing) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PaintRecordingProc;
+  wc.lpszClassName = u"PaintRecording";
+  RegisterClassW(&wc);
+  HWND tab = Child(WC_TABCONTROLW, 0, 40, u"", 0, 0, 240, 300);
+  HWND page = CreateWindowExW(0, u"PaintRecording", u"", WS_CHILD | WS_VISIBLE, 0, 0, 240, 270, tab,
+                              reinterpret_cast<HMENU>(41), nullptr, nullptr);
+  HWND hidden = CreateWindowExW(0, u"PaintRecording", u"", WS_CHILD, 0, 0, 100, 100, tab,
+                                reinterpret_cast<HMENU>(42), nullptr, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  PumpMessages();
+  Painted().clear();
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(u"First");
+  ASSERT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+  SetWindowPos(hidden, nullptr, 10, 10, 120, 120, SWP_NOZORDER);
+  PumpMessages();
+  EXPECT_TRUE(Painted().empty());
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(page, &update, FALSE));
+  SetWindowPos(page, nullptr, 0, 5, 240, 260, SWP_NOZORDER);  // in sight, it repaints
+  PumpMessages();
+  EXPECT_EQ(std::count(Painted().begin(), Painted().end(), page), 1);
 }
 
 TEST_F(PaintTest, ATapOnTheScreenReachesTheWindowUnderIt) {

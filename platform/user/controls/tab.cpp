@@ -75,6 +75,14 @@ void ShowSelected(Window* w) {
   while (s.first < s.selected && TabRect(w, s.selected).right > StripRight(w)) ++s.first;
 }
 
+// What the tabs' changes repaint: the strip alone. The pages above it, the
+// parent's children, are not the tab control's to draw.
+void InvalidateStrip(Window* w) {
+  RECT strip = ClientRect(w);
+  strip.top = std::max(strip.top, strip.bottom - StripHeight());
+  InvalidateRect(w->handle, &strip, TRUE);
+}
+
 void Notify(Window* w, UINT code, LRESULT* answer) {
   if (!w->parent) return;
   NMHDR header{w->handle, static_cast<UINT_PTR>(w->id), code};
@@ -165,7 +173,7 @@ bool TabSelect(Window* w, int index) {
   StateOf(w).selected = index;
   StateOf(w).focus = index;
   ShowSelected(w);
-  InvalidateRect(handle, nullptr, TRUE);
+  InvalidateStrip(w);
   Notify(w, TCN_SELCHANGE, nullptr);
   return true;
 }
@@ -191,7 +199,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       } else if (s.selected >= index) {
         ++s.selected;
       }
-      InvalidateRect(handle, nullptr, TRUE);
+      InvalidateStrip(w);
       return index;
     }
     case TCM_GETITEMCOUNT: return count;
@@ -200,7 +208,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       auto* item = reinterpret_cast<const TCITEMW*>(lParam);
       if (!item || index < 0 || index >= count) return FALSE;
       SetItem(s.tabs[static_cast<size_t>(index)], *item);
-      InvalidateRect(handle, nullptr, TRUE);
+      InvalidateStrip(w);
       return TRUE;
     }
     case TCM_DELETEITEM:
@@ -208,12 +216,12 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       s.tabs.erase(s.tabs.begin() + index);
       if (s.selected == index) s.selected = -1;
       else if (s.selected > index) --s.selected;
-      InvalidateRect(handle, nullptr, TRUE);
+      InvalidateStrip(w);
       return TRUE;
     case TCM_DELETEALLITEMS:
       s.tabs.clear();
       s.selected = s.focus = -1;
-      InvalidateRect(handle, nullptr, TRUE);
+      InvalidateStrip(w);
       return TRUE;
     case TCM_GETCURSEL: return s.selected;
     // Changes the tab without notifying anyone; answers the previous one.
@@ -222,7 +230,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       int old = s.selected;
       s.selected = index;
       ShowSelected(w);
-      InvalidateRect(handle, nullptr, TRUE);
+      InvalidateStrip(w);
       return old;
     }
     case TCM_GETCURFOCUS: return s.focus >= 0 ? s.focus : s.selected;
@@ -273,7 +281,7 @@ LRESULT TabControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
         // The arrows move the strip by one tab, never past either end.
         if (p.x < right + ArrowWidth()) s.first = std::max(0, s.first - 1);
         else if (count > 0 && TabRect(w, count - 1).right > right) ++s.first;
-        InvalidateRect(handle, nullptr, TRUE);
+        InvalidateStrip(w);
         return 0;
       }
       for (int i = s.first; i < count; ++i) {
