@@ -159,14 +159,9 @@ INT WriteBackupFileUnguarded(LPCWSTR path) {
 
 }  // namespace
 
-// The lines of a key are formed in a buffer that is converted and written
-// whenever it holds this many characters, and at the end: a large key is
-// written in a few calls, through a buffer that stays small.
-constexpr size_t kLinesPerWriteChars = 32 * 1024;
-
+// The lines of a key are formed together and converted and written at once.
 INT WriteKeyValues(HKEY key, HANDLE file) {
   std::u16string lines;
-  lines.reserve(kLinesPerWriteChars + 2 * kMaxNameChars);
   std::vector<BYTE> data;
   size_t capacity = kInitialValueBytes;
   PrepareData(data, capacity);
@@ -191,11 +186,6 @@ INT WriteKeyValues(HKEY key, HANDLE file) {
     } else if (result == ERROR_SUCCESS) {
       AppendValueLine(lines, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
                       std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
-      // Whole lines only: a line holds whole characters.
-      if (lines.size() >= kLinesPerWriteChars) {
-        if (!WriteLine(file, lines)) return 0;
-        lines.clear();
-      }
     } else {
       // Any other error repeats for every index (the key is gone or unusable):
       // the backup would be incomplete.
