@@ -32,12 +32,7 @@ std::optional<std::string> ToAnsi(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t end = i;
     if (IsAscii(text[i])) {
-      // A backup is mostly ASCII: each run is measured, then narrowed in one loop.
-      while (end < text.size() && IsAscii(text[end])) ++end;
-      const size_t at = out.size();
-      out.resize(at + (end - i));
-      char* to = out.data() + at;
-      for (size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
+      while (end < text.size() && IsAscii(text[end])) out.push_back(static_cast<char>(text[end++]));
     } else {
       while (end < text.size() && !IsAscii(text[end])) ++end;
       if (!AppendConverted(text.substr(i, end - i), out)) return std::nullopt;
