@@ -72,17 +72,10 @@ void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type,
   line += u'"';
   line += name;
   if (type == REG_SZ) {
-    // Read a unit at a time: the buffer holds bytes with no alignment for WCHAR.
-    const size_t units = dataBytes / sizeof(WCHAR);
-    size_t chars = 0;
-    for (WCHAR unit; chars < units; ++chars) {
-      std::memcpy(&unit, data.data() + chars * sizeof(WCHAR), sizeof unit);
-      if (unit == u'\0') break;
-    }
+    std::u16string text(dataBytes / sizeof(WCHAR), u'\0');  // copied out: the bytes have no alignment for WCHAR
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(WCHAR));
     line += u"\"=\"";
-    const size_t at = line.size();
-    line.resize(at + chars);
-    std::memcpy(line.data() + at, data.data(), chars * sizeof(WCHAR));
+    line += UpToZero(text.data(), text.size());
     line += u"\"\n";
   } else if (type == REG_DWORD) {
     DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
