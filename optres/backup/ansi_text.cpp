@@ -28,16 +28,10 @@ bool AppendConverted(std::u16string_view text, std::string& out) {
 
 std::optional<std::string> ToAnsi(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     size_t end = i;
     if (IsAscii(text[i])) {
-      // A backup is mostly ASCII: each run is measured, then narrowed in one loop.
-      while (end < text.size() && IsAscii(text[end])) ++end;
-      const size_t at = out.size();
-      out.resize(at + (end - i));
-      char* to = out.data() + at;
-      for (size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
+      while (end < text.size() && IsAscii(text[end])) out.push_back(static_cast<char>(text[end++]));
     } else {
       while (end < text.size() && !IsAscii(text[end])) ++end;
       if (!AppendConverted(text.substr(i, end - i), out)) return std::nullopt;
@@ -49,11 +43,6 @@ std::optional<std::string> ToAnsi(std::u16string_view text) {
 
 std::optional<std::u16string> FromAnsi(std::string_view bytes) {
   if (bytes.empty()) return std::u16string();
-  // A byte below 0x80 may be the second of a double-byte character: only a
-  // text wholly of ASCII is taken as it stands.
-  bool ascii = true;
-  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::u16string(bytes.begin(), bytes.end());
   if (bytes.size() > INT_MAX) return std::nullopt;
   std::u16string out(bytes.size(), u'\0');
   const int chars = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(),

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,37 +67,26 @@ std::u16string_view UpToZero(const WCHAR* text, size_t maxChars) {
 }
 
 // Appends one value line, or nothing for a type other than a string or a number.
-void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type, const std::vector<BYTE>& data,
+// Only the dataBytes the registry reported are read.
+void AppendValueLine(std::u16string& line, std::u16string_view name, DWORD type, const std::vector<BYTE>& buffer,
                      DWORD dataBytes) {
   if (type != REG_SZ && type != REG_DWORD) return;
+  const std::span<const BYTE> data(buffer.data(), std::min<size_t>(dataBytes, buffer.size()));
   line += u'"';
   line += name;
   if (type == REG_SZ) {
-    // Read a unit at a time: the buffer holds bytes with no alignment for WCHAR.
-    const size_t units = dataBytes / sizeof(WCHAR);
-    size_t chars = 0;
-    for (WCHAR unit; chars < units; ++chars) {
-      std::memcpy(&unit, data.data() + chars * sizeof(WCHAR), sizeof unit);
-      if (unit == u'\0') break;
-    }
+    std::u16string text(data.size() / sizeof(WCHAR), u'\0');  // copied out: the bytes have no alignment for WCHAR
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(WCHAR));
     line += u"\"=\"";
-    const size_t at = line.size();
-    line.resize(at + chars);
-    std::memcpy(line.data() + at, data.data(), chars * sizeof(WCHAR));
+    line += UpToZero(text.data(), text.size());
     line += u"\"\n";
-  } else if (type == REG_DWORD) {
-    DWORD value = 0;  // the buffer is zeroed, so a short value reads as its bytes followed by zeros
-    std::memcpy(&value, data.data(), sizeof value);
+  } else {
+    DWORD value = 0;  // a short value reads as its bytes followed by zeros
+    std::memcpy(&value, data.data(), std::min(data.size(), sizeof value));
     line += u"\"=dword:";
     AppendHex(line, value);
     line += u'\n';
   }
-}
-
-// The data buffer: kept zeroed and always at least four bytes larger than
-// what the registry is told, so text and number reads stay inside it.
-void PrepareData(std::vector<BYTE>& data, size_t capacity) {
-  data.assign(capacity + sizeof(DWORD), 0);
 }
 
 bool WriteKeyLine(HANDLE file, const BackupSection& section) {
@@ -159,69 +149,48 @@ INT WriteBackupFileUnguarded(LPCWSTR path) {
 
 }  // namespace
 
-// The lines of a key are formed in a buffer that is converted and written
-// whenever it holds this many characters, and at the end: a large key is
-// written in a few calls, through a buffer that stays small.
-constexpr size_t kLinesPerWriteChars = 32 * 1024;
-
+// The lines of a key are formed together and converted and written at once.
 INT WriteKeyValues(HKEY key, HANDLE file) {
   std::u16string lines;
-  lines.reserve(kLinesPerWriteChars + 2 * kMaxNameChars);
-  std::vector<BYTE> data;
-  size_t capacity = kInitialValueBytes;
-  PrepareData(data, capacity);
-  // Only what a successful call wrote is read: the name and its terminator.
-  WCHAR name[kMaxNameChars];
+  std::vector<BYTE> data(kInitialValueBytes);
   for (DWORD index = 0;;) {
+    WCHAR name[kMaxNameChars];
     DWORD nameChars = kMaxNameChars;
     DWORD type = REG_NONE;
-    DWORD dataBytes = static_cast<DWORD>(capacity);
+    DWORD dataBytes = static_cast<DWORD>(data.size());
     LONG result = RegEnumValueW(key, index, name, &nameChars, nullptr, &type, data.data(), &dataBytes);
-    // Zeroed again for the next value: only what this call may have written.
-    const size_t written = result == ERROR_SUCCESS ? std::min<size_t>(dataBytes, capacity) : capacity;
     if (result == ERROR_NO_MORE_ITEMS) return WriteLine(file, lines) ? 1 : 0;
     if (result == ERROR_MORE_DATA) {
       // Data larger than the buffer: read the same value again, whole. When the
       // data would have fit, it is the name that does not: that value is skipped.
-      if (dataBytes > capacity && dataBytes <= kMaxValueBytes) {
-        capacity = dataBytes;
-        PrepareData(data, capacity);
+      if (dataBytes > data.size() && dataBytes <= kMaxValueBytes) {
+        data.resize(dataBytes);
         continue;
       }
     } else if (result == ERROR_SUCCESS) {
-      AppendValueLine(lines, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data,
-                      std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
-      // Whole lines only: a line holds whole characters.
-      if (lines.size() >= kLinesPerWriteChars) {
-        if (!WriteLine(file, lines)) return 0;
-        lines.clear();
-      }
+      AppendValueLine(lines, UpToZero(name, std::min<DWORD>(nameChars, kMaxNameChars)), type, data, dataBytes);
     } else {
       // Any other error repeats for every index (the key is gone or unusable):
       // the backup would be incomplete.
       return 0;
     }
-    std::memset(data.data(), 0, written);
     ++index;
   }
 }
 
 INT WriteNamedValue(HKEY key, HANDLE file, LPCWSTR valueName) {
-  std::vector<BYTE> data;
-  size_t capacity = kInitialValueBytes;
+  std::vector<BYTE> data(kInitialValueBytes);
   for (;;) {
-    PrepareData(data, capacity);
     DWORD type = REG_NONE;
-    DWORD dataBytes = static_cast<DWORD>(capacity);
+    DWORD dataBytes = static_cast<DWORD>(data.size());
     LONG result = RegQueryValueExW(key, valueName, nullptr, &type, data.data(), &dataBytes);
-    if (result == ERROR_MORE_DATA && dataBytes > capacity && dataBytes <= kMaxValueBytes) {
-      capacity = dataBytes;
+    if (result == ERROR_MORE_DATA && dataBytes > data.size() && dataBytes <= kMaxValueBytes) {
+      data.resize(dataBytes);
       continue;
     }
     if (result != ERROR_SUCCESS) return 1;  // missing: the section is its key line alone
     std::u16string line;
-    AppendValueLine(line, UpToZero(valueName, kMaxNameChars), type, data,
-                    std::min<DWORD>(dataBytes, static_cast<DWORD>(capacity)));
+    AppendValueLine(line, UpToZero(valueName, kMaxNameChars), type, data, dataBytes);
     return WriteLine(file, line) ? 1 : 0;
   }
 }

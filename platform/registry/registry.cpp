@@ -209,6 +209,24 @@ LONG ChangeKey(HKEY key, Body&& body) noexcept {
   });
 }
 
+// Opening and creating alike: the result is checked and cleared before
+// anything else, so that it is null after every failure; then body finds or
+// makes the key at the path below the resolved one, and the new handle is
+// the result.
+template <class Body>
+LONG OnSubkey(HKEY key, LPCWSTR subKey, HKEY* result, Body&& body) noexcept {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  return OnKey(key, [&](OpenKey& base) -> LONG {
+    std::vector<std::u16string_view> names;
+    KeyId id = 0;
+    LONG rc = SplitPath(subKey, names);
+    if (rc == ERROR_SUCCESS) rc = body(base.id, names, id);
+    if (rc == ERROR_SUCCESS) *result = NewHandle(id);
+    return rc;
+  });
+}
+
 }  // namespace
 
 namespace vt::reg {
@@ -227,43 +245,18 @@ bool KeyIdOfHandle(HKEY key, int64_t& id) {
 extern "C" {
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result) {
-  return Guarded([&]() -> LONG {
-    if (!result) return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    auto lock = vt::reg::HiveLock();
-    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* base = Resolve(key);
-    if (!base) return ERROR_INVALID_HANDLE;
-    std::vector<std::u16string_view> names;
-    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
-    KeyId id = 0;
-    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS) return rc;
-    *result = NewHandle(id);
-    return ERROR_SUCCESS;
+  return OnSubkey(key, subKey, result, [](KeyId base, std::span<const std::u16string_view> names, KeyId& id) {
+    return vt::reg::FindKeyPath(base, names, id);
   });
 }
 
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, DWORD access,
                      SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition) {
-  return Guarded([&]() -> LONG {
-    if (!result) return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    auto lock = vt::reg::HiveLock();
-    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    OpenKey* base = Resolve(key);
-    if (!base) return ERROR_INVALID_HANDLE;
-    std::vector<std::u16string_view> names;
-    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
-    KeyId id = 0;
+  return OnSubkey(key, subKey, result, [&](KeyId base, std::span<const std::u16string_view> names, KeyId& id) {
     bool created = false;
-    if ((rc = vt::reg::CreateKeyPath(base->id, names, id, created)) != ERROR_SUCCESS) return rc;
-    *result = NewHandle(id);
-    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return ERROR_SUCCESS;
+    LONG rc = vt::reg::CreateKeyPath(base, names, id, created);
+    if (rc == ERROR_SUCCESS && disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return rc;
   });
 }
 
@@ -283,12 +276,10 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD dataBytes) {
-  return OnKey(key, [&](OpenKey& target) -> LONG {
-    OpenKey* open = &target;
-    LONG rc = ERROR_SUCCESS;
+  return OnKey(key, [&](OpenKey& open) -> LONG {
     if (reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
     vt::reg::ValueRecord value;
-    if ((rc = vt::reg::ReadValue(open->id, ValueName(valueName), value)) != ERROR_SUCCESS) return rc;
+    if (LONG rc = vt::reg::ReadValue(open.id, ValueName(valueName), value); rc != ERROR_SUCCESS) return rc;
     if (type) *type = value.type;
     return PutData(value.data, data, dataBytes);
   });
@@ -304,30 +295,27 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, con
 
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
                    LPBYTE data, LPDWORD dataBytes) {
-  return OnKey(key, [&](OpenKey& target) -> LONG {
-    OpenKey* open = &target;
-    LONG rc = ERROR_SUCCESS;
+  return OnKey(key, [&](OpenKey& open) -> LONG {
     if (!valueName || !valueNameChars || reserved || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
-    const vt::reg::ValueRecord* found = nullptr;
-    if ((rc = PageValue(*open, index, found)) != ERROR_SUCCESS) return rc;
-    const vt::reg::ValueRecord& value = *found;
-    if ((rc = PutName(value.name, valueName, valueNameChars)) != ERROR_SUCCESS) return rc;
-    if (type) *type = value.type;
-    return PutData(value.data, data, dataBytes);
+    const vt::reg::ValueRecord* value = nullptr;
+    LONG rc = PageValue(open, index, value);
+    if (rc == ERROR_SUCCESS) rc = PutName(value->name, valueName, valueNameChars);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (type) *type = value->type;
+    return PutData(value->data, data, dataBytes);
   });
 }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD keyClassChars, FILETIME* lastWrite) {
-  return OnKey(key, [&](OpenKey& target) -> LONG {
-    OpenKey* open = &target;
-    LONG rc = ERROR_SUCCESS;
+  return OnKey(key, [&](OpenKey& open) -> LONG {
     if (!name || !nameChars || reserved) return ERROR_INVALID_PARAMETER;
     vt::reg::SubkeyRecord subkey;
-    Cursor& cursor = open->subkeys;
-    if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextSubkey(open->id, cursor.position, subkey);
-    else if (cursor.valid && index == cursor.index) rc = vt::reg::NextSubkey(open->id, cursor.position - 1, subkey);
-    else rc = vt::reg::SubkeyAt(open->id, index, subkey);
+    Cursor& cursor = open.subkeys;
+    LONG rc;
+    if (cursor.valid && index == cursor.index + 1) rc = vt::reg::NextSubkey(open.id, cursor.position, subkey);
+    else if (cursor.valid && index == cursor.index) rc = vt::reg::NextSubkey(open.id, cursor.position - 1, subkey);
+    else rc = vt::reg::SubkeyAt(open.id, index, subkey);
     if (rc != ERROR_SUCCESS) {
       cursor.valid = false;
       return rc;
@@ -349,29 +337,20 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  return ChangeKey(key, [&](OpenKey& target) -> LONG {
-    OpenKey* base = &target;
-    LONG rc = ERROR_SUCCESS;
+  return ChangeKey(key, [&](OpenKey& base) -> LONG {
     if (!subKey) return ERROR_INVALID_PARAMETER;
     std::vector<std::u16string_view> names;
-    if ((rc = SplitPath(subKey, names)) != ERROR_SUCCESS) return rc;
     KeyId id = 0;
-    if ((rc = vt::reg::FindKeyPath(base->id, names, id)) != ERROR_SUCCESS)
-      return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
+    LONG rc = SplitPath(subKey, names);
+    if (rc == ERROR_SUCCESS) rc = vt::reg::FindKeyPath(base.id, names, id);
+    if (rc != ERROR_SUCCESS) return rc == ERROR_KEY_DELETED ? ERROR_FILE_NOT_FOUND : rc;
     if (id <= vt::reg::kUsersId) return ERROR_ACCESS_DENIED;  // the roots stay
     return vt::reg::DeleteKeyTree(id);
   });
 }
 
 LONG RegFlushKey(HKEY key) {
-  return Guarded([&]() -> LONG {
-    auto lock = vt::reg::HiveLock();
-    if (LONG lost = vt::reg::TakeLostError(); lost != ERROR_SUCCESS) return lost;
-    LONG rc = vt::reg::OpenHive();
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!Resolve(key)) return ERROR_INVALID_HANDLE;
-    return vt::reg::FlushHive();
-  });
+  return OnKey(key, [](OpenKey&) { return vt::reg::FlushHive(); });
 }
 
 }  // extern "C"

@@ -96,6 +96,39 @@ TEST_F(BackupWriterTest, LongValuesAreWrittenWholeAndOverlongNamesSkipped) {
                      "\"After\"=dword:00000009\n\n");
 }
 
+// Data that does not fill its type, read into the buffer that the values
+// before it have filled: only the bytes of the value itself count.
+TEST_F(BackupWriterTest, ShortAndUnterminatedDataReadsOnlyItsOwnBytes) {
+  struct Case {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    const char* line;
+  };
+  const Case cases[] = {
+      // name       type       bytes                       line
+      {u"Short", REG_SZ, {'y', 0, 'z', 0}, "\"Short\"=\"yz\"\n"},
+      {u"Odd", REG_SZ, {'a', 0, 'b', 0, 'c'}, "\"Odd\"=\"ab\"\n"},
+      {u"Inner", REG_SZ, {'a', 0, 0, 0, 'b', 0}, "\"Inner\"=\"a\"\n"},
+      {u"NoText", REG_SZ, {}, "\"NoText\"=\"\"\n"},
+      {u"Half", REG_DWORD, {0x34, 0x12}, "\"Half\"=dword:00001234\n"},
+      {u"NoNumber", REG_DWORD, {}, "\"NoNumber\"=dword:00000000\n"},
+      {u"Wide", REG_DWORD, {1, 2, 3, 4, 5, 6, 7, 8}, "\"Wide\"=dword:04030201\n"},
+  };
+  SetString(HKEY_LOCAL_MACHINE, kTodayKey, u"Before", u"wxyz");
+  std::string expected = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Vantalo]\n\"Before\"=\"wxyz\"\n";
+  for (const Case& c : cases) {
+    SetValue(HKEY_LOCAL_MACHINE, kTodayKey, c.name, c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+    expected += c.line;
+  }
+  // A named value is read alone: a short number there too.
+  const BYTE half[] = {0x34, 0x12};
+  SetValue(HKEY_CURRENT_USER, u"Software\\Microsoft\\Inbox\\Settings", u"SaveSent", REG_DWORD, half, sizeof half);
+  ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
+  EXPECT_EQ(Saved(), expected + "\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n"
+                                "\"SaveSent\"=dword:00001234\n\n");
+}
+
 TEST_F(BackupWriterTest, TextsAreWrittenInTheDeviceCodePage) {
   vt::DeviceProfile cyrillic;
   cyrillic.codePage = 1251;
@@ -106,8 +139,8 @@ TEST_F(BackupWriterTest, TextsAreWrittenInTheDeviceCodePage) {
                      "\"\xC8\xEC\xFF\"=\"\xCF\xF0\xE8\xE2\xE5\xF2 ??\"\n\n");
 }
 
-// A key whose lines are converted and written in several parts: every line
-// whole and in order, texts of the code page and ASCII alike.
+// A key of thousands of values: every line whole and in order, texts of the
+// code page and ASCII alike.
 TEST_F(BackupWriterTest, AKeyOfThousandsOfValuesIsWrittenWholeInOrder) {
   vt::DeviceProfile cyrillic;
   cyrillic.codePage = 1251;
@@ -133,7 +166,7 @@ TEST_F(BackupWriterTest, AKeyOfThousandsOfValuesIsWrittenWholeInOrder) {
     }
   }
   ASSERT_EQ(WriteBackupFile(u"\\Vantalo.reg"), 1);
-  ASSERT_GT(expected.size(), 64u * 1024) << "the key spans several writes";
+  ASSERT_GT(expected.size(), 64u * 1024) << "a key of tens of kilobytes";
   EXPECT_EQ(Saved(), expected + "\n");
 }
 

@@ -175,6 +175,50 @@ TEST_F(RegistryTest, MissingKeysAndValuesLeaveOutputsAlone) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
+// Opening and creating check the result first, then the handle, then the
+// path; the result is null after every failure and the disposition is
+// written only on success.
+TEST_F(RegistryTest, OpeningAndCreatingCheckArgumentsInOrder) {
+  RegCloseKey(Create(u"Here"));
+  const HKEY bad = reinterpret_cast<HKEY>(0x4444);
+  struct Case {
+    bool create;
+    HKEY base;
+    LPCWSTR path;
+    bool withResult;
+    LONG expected;
+  };
+  const Case cases[] = {
+      // create  base                path           result  expected
+      {false, bad, u"A\\\\B", false, ERROR_INVALID_PARAMETER},
+      {true, bad, u"A\\\\B", false, ERROR_INVALID_PARAMETER},
+      {false, bad, u"A\\\\B", true, ERROR_INVALID_HANDLE},
+      {true, bad, u"A\\\\B", true, ERROR_INVALID_HANDLE},
+      {false, HKEY_LOCAL_MACHINE, u"Here\\\\B", true, ERROR_BAD_PATHNAME},
+      {true, HKEY_LOCAL_MACHINE, u"Here\\\\B", true, ERROR_BAD_PATHNAME},
+      {false, HKEY_LOCAL_MACHINE, u"Here\\Missing", true, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.create ? "create " : "open ") << vt::ToUtf8(c.path) << " on "
+                                    << (c.base == bad ? "a bad handle" : "HKLM"));
+    HKEY result = reinterpret_cast<HKEY>(0x1234);
+    DWORD disposition = 0xdeadbeef;
+    HKEY* out = c.withResult ? &result : nullptr;
+    LONG rc = c.create ? RegCreateKeyExW(c.base, c.path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, out, &disposition)
+                       : RegOpenKeyExW(c.base, c.path, 0, KEY_READ, out);
+    EXPECT_EQ(rc, c.expected);
+    EXPECT_EQ(result, c.withResult ? nullptr : reinterpret_cast<HKEY>(0x1234));
+    EXPECT_EQ(disposition, 0xdeadbeefu);
+  }
+  DWORD disposition = 0;
+  HKEY made = Create(u"Here\\New", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  HKEY again = Create(u"Here\\New", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  for (HKEY k : {made, again}) RegCloseKey(k);
+  EXPECT_EQ(RegFlushKey(bad), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(RegistryTest, DeletingAKeyTakesItsSubkeysAndValues) {
   HKEY deep = Create(u"Tree\\Branch\\Leaf");
   Set(deep, u"v", REG_DWORD, {1, 0, 0, 0});
