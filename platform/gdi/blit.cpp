@@ -258,6 +258,17 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sx, 
   return StretchCopy(target, x, y, width, height, from, sx, sy, sw, sh, std::nullopt) ? TRUE : FALSE;
 }
 
+// The pixel at a point of the DC, or null for a DC that is not live and for a
+// point outside its clip.
+uint32_t* PixelOfDc(HDC dc, int x, int y) {
+  Target target;
+  if (!TargetOf(dc, target)) return nullptr;
+  int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
+  if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
+    return nullptr;
+  return &target.pixels->row(static_cast<int>(py))[px];
+}
+
 }  // namespace
 
 extern "C" {
@@ -306,25 +317,17 @@ BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HANDLE sour
 
 COLORREF GetPixel(HDC dc, int x, int y) {
   return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-    Target target;
-    if (!TargetOf(dc, target)) return CLR_INVALID;
-    int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
-    if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
-      return CLR_INVALID;
-    return target.pixels->row(static_cast<int>(py))[px];
+    const uint32_t* pixel = PixelOfDc(dc, x, y);
+    return pixel ? *pixel : CLR_INVALID;
   });
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-    Target target;
-    if (!TargetOf(dc, target)) return CLR_INVALID;
-    int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
-    if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
-      return CLR_INVALID;
-    uint32_t word = color & 0x00FFFFFF;
-    target.pixels->row(static_cast<int>(py))[px] = word;
-    return word;
+    uint32_t* pixel = PixelOfDc(dc, x, y);
+    if (!pixel) return CLR_INVALID;
+    *pixel = color & 0x00FFFFFF;
+    return *pixel;
   });
 }
 
