@@ -31,7 +31,8 @@ std::optional<std::string> ToAnsi(std::u16string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t end = i;
     if (IsAscii(text[i])) {
-      while (end < text.size() && IsAscii(text[end])) out.push_back(static_cast<char>(text[end++]));
+      while (end < text.size() && IsAscii(text[end])) ++end;
+      out.append(text.begin() + i, text.begin() + end);  // a backup is mostly ASCII: a run at once
     } else {
       while (end < text.size() && !IsAscii(text[end])) ++end;
       if (!AppendConverted(text.substr(i, end - i), out)) return std::nullopt;
