@@ -276,14 +276,21 @@ bool ReadValue(HKEY key, const std::u16string& name, DWORD& type, std::vector<BY
   }
 }
 
-int RunGet(const host::GlobalOptions& global, const RegArgs& args) {
-  KeyPath key;
+// The command's key parsed and opened on the attached device, or the exit
+// code of the failure, whose reason is already said.
+int OpenCommandKey(const host::GlobalOptions& global, const RegArgs& args, KeyPath& key, HKEY& open) {
   if (!ParseKey(args.key, key)) return host::kExitUsage;
   if (!host::AttachOrExplain(global)) return host::kExitFailed;
-  HKEY open = nullptr;
-  LONG rc = OpenKey(key, open);
+  const LONG rc = OpenKey(key, open);
   if (rc == ERROR_FILE_NOT_FOUND) MissingKey(key);
-  if (rc != ERROR_SUCCESS) return host::kExitFailed;
+  return rc == ERROR_SUCCESS ? host::kExitOk : host::kExitFailed;
+}
+
+int RunGet(const host::GlobalOptions& global, const RegArgs& args) {
+  KeyPath key;
+  HKEY open = nullptr;
+  if (int failed = OpenCommandKey(global, args, key, open); failed != host::kExitOk) return failed;
+  LONG rc = ERROR_SUCCESS;
   DWORD type = 0;
   std::vector<BYTE> data;
   bool found = ReadValue(open, vt::FromUtf8(args.name), type, data, rc);
@@ -360,12 +367,9 @@ int RunDelete(const host::GlobalOptions& global, const RegArgs& args) {
 
 int RunList(const host::GlobalOptions& global, const RegArgs& args) {
   KeyPath key;
-  if (!ParseKey(args.key, key)) return host::kExitUsage;
-  if (!host::AttachOrExplain(global)) return host::kExitFailed;
   HKEY open = nullptr;
-  LONG rc = OpenKey(key, open);
-  if (rc == ERROR_FILE_NOT_FOUND) MissingKey(key);
-  if (rc != ERROR_SUCCESS) return host::kExitFailed;
+  if (int failed = OpenCommandKey(global, args, key, open); failed != host::kExitOk) return failed;
+  LONG rc = ERROR_SUCCESS;
   nlohmann::ordered_json out;
   out["key"] = key.shown;
   out["values"] = nlohmann::json::array();
