@@ -1,12 +1,16 @@
 // The registry values the option pages parse, as any program on the device
 // may have left them: one value of the Today item key is set from the input
-// (any type, any bytes), the options dialog opens, which loads every page from
-// its template, and OK saves every page. What the savers write must stay
-// within its documented form, and the schema's own parsers and encoders are
-// run on the same bytes. Seeds: tests/malformed/page_settings/.
+// (any type, any bytes); the pages that read it are opened as the options
+// dialog opens them (made from their templates in the tab control and
+// loaded, through the dialog's own steps) and saved as closing saves them.
+// What the savers write must stay within its documented form, and the
+// schema's own parsers and encoders are run on the same bytes. The other
+// pages read nothing of the input but the options words and would make each
+// run several times as long. Seeds: tests/malformed/page_settings/.
 //
 // Input: setting (1 byte), value form (1 byte), Flags and Flags2 as the host
 // keeps them (4 bytes each, little-endian), then the value's payload.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +25,9 @@
 #include "options/host_interface.h"
 #include "options/dialog.h"
 #include "options/settings_schema.h"
+#include "options/settings_store.h"
+#include "pages/call_times.h"
+#include "pages/omap.h"
 #include "pages/omap_app_settings.h"
 #include "pages/tray_list.h"
 #include "theme/display_scale.h"
@@ -33,12 +40,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The settings fed from the input, by the input's first byte.
-constexpr LPCWSTR kSettings[] = {
-    SettingName::TrayList,     SettingName::OmapAppSettings, SettingName::PhoneFreeNumbers,
-    SettingName::RefreshRate,  SettingName::CallTimesResets, SettingName::OmapClockSet,
-    SettingName::AutoScaleSet, SettingName::AutoScaleSet0,   SettingName::ThemeFile,
-    SettingName::ExportFile,   SettingName::ExeOpName,       SettingName::BackLight,
+// The settings fed from the input, by the input's first byte, with the pages
+// that read them in tab order (the "Omap Apps" page lists the speeds that the
+// "Omap" page made before it).
+struct Setting {
+  LPCWSTR name;
+  std::array<PageKind, 2> pages;
+  size_t pageCount;
+  std::span<const PageKind> Pages() const { return {pages.data(), pageCount}; }
+};
+constexpr Setting kSettings[] = {
+    {SettingName::TrayList, {PageKind::TrayLaunch}, 1},
+    {SettingName::OmapAppSettings, {PageKind::Omap, PageKind::OmapApps}, 2},
+    {SettingName::PhoneFreeNumbers, {PageKind::CallTimes}, 1},
+    {SettingName::RefreshRate, {PageKind::General}, 1},
+    {SettingName::CallTimesResets, {PageKind::CallTimes}, 1},
+    {SettingName::OmapClockSet, {PageKind::Omap}, 1},
+    {SettingName::AutoScaleSet, {PageKind::Omap}, 1},
+    {SettingName::AutoScaleSet0, {PageKind::Omap}, 1},
+    {SettingName::ThemeFile, {PageKind::Tools}, 1},
+    {SettingName::ExportFile, {PageKind::Tools}, 1},
+    {SettingName::ExeOpName, {PageKind::General}, 1},
+    {SettingName::BackLight, {PageKind::Tools}, 1},
 };
 
 // Forms of the stored value, by the input's second byte.
@@ -85,12 +108,17 @@ INT Current(INT) { return 208; }
 INT SetSpeed(HWND, INT, INT, INT) { return 0; }
 LONG_PTR Reserved() { return 0; }
 
-// The host's own dialog: a tab control 1501 and the OK command 1.
+// The host's own dialog, made once: a tab control 1501, in which the pages
+// are made, and the OK command 1.
 constexpr VtDialogItem kHostItems[] = {
     {WC_TABCONTROLW, nullptr, 1501, WS_VISIBLE, 0, 0, 160, 180},
     {u"button", u"OK", 1, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 10, 10},
 };
 constexpr VtDialogTemplate kHostDialog = {WS_POPUP | WS_VISIBLE, 0, 0, 160, 200, nullptr, u"Tahoma", 8, kHostItems};
+
+BOOL HostDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND gHostDialog;
 
 void PrepareDevice() {
   static bool ready = [] {
@@ -108,7 +136,9 @@ void PrepareDevice() {
     vt::SetEventSink([](const std::string&) {});
     vt::SetMessageBoxHandler([](const vt::MessageBoxRequest& request) { return vt::FirstButton(request.type); });
     ComputeDisplayScale();
-    return SetHostState(&gLanguageSlot, &gOmapPresent, &gShift, &gOptionsWritten, &gImportDone, &gClear6,
+    gHostDialog = CreateDialogIndirectParamW(nullptr, &kHostDialog, nullptr, HostDialogProc, 0);
+    return gHostDialog &&
+           SetHostState(&gLanguageSlot, &gOmapPresent, &gShift, &gOptionsWritten, &gImportDone, &gClear6,
                         &gClear7, gReserved, &gDialogOpen) == 1 &&
            SetHostCallbacks(&ReadWord, &WriteWord, &Notify, &Language, &ScreenSaver, &IsOmap, &CodeToIndex,
                             &Original, &SpeedIndex, &Current, &SetSpeed, &Reserved) == 1;
@@ -229,12 +259,35 @@ void CheckSaved(const StoredValue& input) {
   if (!listsFit || !packedFit) Fault();
 }
 
+// The setting's pages opened with the options words of the input as opening
+// the dialog opens them (the phone library present), saved in tab order as
+// closing saves them, and closed with what closing frees.
+void OpenAndSave(const Setting& setting) {
+  gDialog = OptionsDialogState{};
+  gDialog.dialogInitialised = 1;
+  gDialog.flags = gWords[0];
+  gDialog.flags2 = gWords[1];
+  HWND tab = GetDlgItem(gHostDialog, OptionsDialogId::Tabs);
+  for (PageKind kind : setting.Pages()) {
+    if (kind == PageKind::Omap) DecodeOmapClockSet();
+    if (!OpenPage(tab, kind, true)) std::abort();
+  }
+  DWORD flags = gDialog.flags & kFlagsKeptMask, flags2 = gDialog.flags2 & kFlags2KeptMask;
+  for (PageKind kind : setting.Pages()) SavePage(gHostDialog, kind, flags, flags2);
+  FlushTodayItemKey();
+  FreeSpeedTexts();
+  FreeCallTimesTexts();
+  for (PageKind kind : setting.Pages()) DestroyWindow(PageWindow(kind));
+  SendMessageW(tab, TCM_DELETEALLITEMS, 0, 0);
+  gDialog.dialogInitialised = 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 10) return -1;
   PrepareDevice();
-  const LPCWSTR name = kSettings[data[0] % std::size(kSettings)];
+  const Setting& setting = kSettings[data[0] % std::size(kSettings)];
   const auto form = static_cast<Form>(data[1] % static_cast<uint8_t>(Form::Count));
   const std::span<const uint8_t> payload(data + 10, size - 10);
   if (payload.size() > 8192) return -1;  // far past every buffer; only slows the run
@@ -242,14 +295,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSchema(payload);
 
   ClearSettings();
-  const StoredValue input = StoreValue(name, form, payload);
+  const StoredValue input = StoreValue(setting.name, form, payload);
   gWords[0] = Le32(data + 2);
   gWords[1] = Le32(data + 6);
-  gDialog = OptionsDialogState{};
-  HWND dialog = CreateDialogIndirectParamW(nullptr, &kHostDialog, nullptr, OptionsDialogProc, 0);
-  if (!dialog) std::abort();
-  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-  if (IsWindow(dialog)) DestroyWindow(dialog);
+  OpenAndSave(setting);
   CheckSaved(input);
   return 0;
 }

@@ -33,20 +33,9 @@ void WriteFlags(HWND dialog, DWORD flags) {
 void SavePages(HWND dialog) {
   DWORD flags = gDialog.flags & kFlagsKeptMask;
   DWORD flags2 = gDialog.flags2 & kFlags2KeptMask;
-
-  SaveGeneralPage(PageWindow(PageKind::General), &flags, &flags2);
-  SaveToolsPage(PageWindow(PageKind::Tools), &flags, &flags2);
-  if (HWND omap = PageWindow(PageKind::Omap)) {
-    SaveOmapPage(dialog, omap, &flags, &flags2);
-    HWND apps = PageWindow(PageKind::OmapApps);
-    if (IsCheckedOrIndeterminate(apps, OmapAppsId::AppOverclocking))
-      flags2 |= Flags2Bit::AppOverclocking;
-    else
-      flags2 &= ~Flags2Bit::AppOverclocking;
-    SaveOmapAppsPage(dialog, apps);
-  }
-  SaveCallTimesPage(PageWindow(PageKind::CallTimes), &flags, &flags2);
-  SaveTrayLaunchPage(dialog, PageWindow(PageKind::TrayLaunch), &flags);
+  for (PageKind kind : {PageKind::General, PageKind::Tools, PageKind::Omap, PageKind::OmapApps, PageKind::CallTimes,
+                        PageKind::TrayLaunch})
+    SavePage(dialog, kind, flags, flags2);
 
   *gHostState.optionsWritten = 1;
   if (gHostCallbacks.WriteOptionsWord(flags2, 0, kSelectorFlags2) != 0) ReportWriteFailure(dialog);
@@ -69,6 +58,30 @@ void RewriteChangeMark(HWND dialog) {
 }
 
 }  // namespace
+
+void SavePage(HWND dialog, PageKind kind, DWORD& flags, DWORD& flags2) {
+  HWND page = PageWindow(kind);
+  switch (kind) {
+    case PageKind::General: SaveGeneralPage(page, &flags, &flags2); break;
+    case PageKind::Tools: SaveToolsPage(page, &flags, &flags2); break;
+    // The Omap pages exist with an OMAP processor only; the others are saved
+    // whether they exist or not, as the device does.
+    case PageKind::Omap:
+      if (page) SaveOmapPage(dialog, page, &flags, &flags2);
+      break;
+    case PageKind::OmapApps:
+      if (!page) break;
+      if (IsCheckedOrIndeterminate(page, OmapAppsId::AppOverclocking))
+        flags2 |= Flags2Bit::AppOverclocking;
+      else
+        flags2 &= ~Flags2Bit::AppOverclocking;
+      SaveOmapAppsPage(dialog, page);
+      break;
+    case PageKind::CallTimes: SaveCallTimesPage(page, &flags, &flags2); break;
+    case PageKind::TrayLaunch: SaveTrayLaunchPage(dialog, page, &flags); break;
+    case PageKind::About: break;
+  }
+}
 
 void CloseOptionsDialog(HWND dialog) {
   gDialog.cellBroadcastChanged = 0;

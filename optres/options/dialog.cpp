@@ -71,49 +71,24 @@ HFONT MakeDialogFont(HWND generalPage) {
   return CreateFontIndirectW(&description);
 }
 
-void DecodeOmapClockSet() {
-  DWORD clockSet = 0;
-  if (ReadSettingDword(SettingName::OmapClockSet, clockSet)) {
-    gDialog.setSpeedIndex = static_cast<BYTE>(gHostCallbacks.ClockCodeToIndex(SetSpeedCode(clockSet)));
-    gDialog.originalSpeedIndex = static_cast<BYTE>(gHostCallbacks.ClockCodeToIndex(OriginalSpeedCode(clockSet)));
-  } else {
-    gDialog.setSpeedIndex = 0;
-    gDialog.originalSpeedIndex = 0;
-  }
-}
-
-void CreateTabs(HWND tab, bool cjk) {
-  HWND general = CreateTab(tab, PageKind::General, LanguageText(TextOf(30010)), kGeneralTemplateId);
-  gDialog.dialogFont = cjk ? MakeDialogFont(general) : nullptr;
+// The tabs in the order the dialog makes them; the Omap pages only with an
+// OMAP processor and the CallTimes page only with the phone library.
+void CreateTabs(HWND tab) {
   // Only whether the phone library loads matters; it is freed before opening ends.
-  HMODULE phone = LoadLibraryW(u"ril.dll");
-  LoadGeneralPage(general, phone != nullptr);
-
-  HWND tools = CreateTab(tab, PageKind::Tools, LanguageText(TextOf(30020)), kToolsTemplateId);
-  LoadToolsPage(tools);
-
+  HMODULE phoneLibrary = LoadLibraryW(u"ril.dll");
+  const bool phone = phoneLibrary != nullptr;
+  OpenPage(tab, PageKind::General, phone);
+  OpenPage(tab, PageKind::Tools, phone);
   INT omap = gHostCallbacks.IsOmapProcessor();
   *gHostState.omapPresent = omap;
   if (omap == 1) {
-    HWND omapPage = CreateTab(tab, PageKind::Omap, u"Omap", kOmapTemplateId);
-    LoadOmapPage(omapPage, gDialog.flags, gDialog.flags2, gDialog.dialogFont);
-    HWND apps = CreateTab(tab, PageKind::OmapApps, LanguageText(TextOf(31070)), kOmapAppsTemplateId);
-    LoadOmapAppsPage(apps, gDialog.flags2, gDialog.dialogFont);
+    OpenPage(tab, PageKind::Omap, phone);
+    OpenPage(tab, PageKind::OmapApps, phone);
   }
-
-  if (phone) {
-    PrepareCallTimes();
-    HWND callTimes = CreateTab(tab, PageKind::CallTimes, LanguageText(TextOf(30030)), kCallTimesTemplateId);
-    LoadCallTimesPage(callTimes);
-  }
-
-  HWND tray = CreateTab(tab, PageKind::TrayLaunch, LanguageText(TextOf(31208)), kTrayLaunchTemplateId);
-  LoadTrayLaunchPage(tray, gDialog.flags, gDialog.dialogFont);
-
-  HWND about = CreateTab(tab, PageKind::About, LanguageText(TextOf(30040)), kAboutTemplateId);
-  LoadAboutPage(about);
-
-  if (phone) FreeLibrary(phone);
+  if (phone) OpenPage(tab, PageKind::CallTimes, phone);
+  OpenPage(tab, PageKind::TrayLaunch, phone);
+  OpenPage(tab, PageKind::About, phone);
+  if (phoneLibrary) FreeLibrary(phoneLibrary);
 }
 
 void ChangeTab(const NMHDR* header) {
@@ -147,6 +122,54 @@ void CloseFailedDialog(HWND dialog) {
 
 }  // namespace
 
+void DecodeOmapClockSet() {
+  DWORD clockSet = 0;
+  if (ReadSettingDword(SettingName::OmapClockSet, clockSet)) {
+    gDialog.setSpeedIndex = static_cast<BYTE>(gHostCallbacks.ClockCodeToIndex(SetSpeedCode(clockSet)));
+    gDialog.originalSpeedIndex = static_cast<BYTE>(gHostCallbacks.ClockCodeToIndex(OriginalSpeedCode(clockSet)));
+  } else {
+    gDialog.setSpeedIndex = 0;
+    gDialog.originalSpeedIndex = 0;
+  }
+}
+
+HWND OpenPage(HWND tab, PageKind kind, bool phone) {
+  HWND page = nullptr;
+  switch (kind) {
+    case PageKind::General:
+      page = CreateTab(tab, kind, LanguageText(TextOf(30010)), kGeneralTemplateId);
+      gDialog.dialogFont = DeviceLanguageIsCjk() ? MakeDialogFont(page) : nullptr;
+      LoadGeneralPage(page, phone);
+      break;
+    case PageKind::Tools:
+      page = CreateTab(tab, kind, LanguageText(TextOf(30020)), kToolsTemplateId);
+      LoadToolsPage(page);
+      break;
+    case PageKind::Omap:
+      page = CreateTab(tab, kind, u"Omap", kOmapTemplateId);
+      LoadOmapPage(page, gDialog.flags, gDialog.flags2, gDialog.dialogFont);
+      break;
+    case PageKind::OmapApps:
+      page = CreateTab(tab, kind, LanguageText(TextOf(31070)), kOmapAppsTemplateId);
+      LoadOmapAppsPage(page, gDialog.flags2, gDialog.dialogFont);
+      break;
+    case PageKind::CallTimes:
+      PrepareCallTimes();
+      page = CreateTab(tab, kind, LanguageText(TextOf(30030)), kCallTimesTemplateId);
+      LoadCallTimesPage(page);
+      break;
+    case PageKind::TrayLaunch:
+      page = CreateTab(tab, kind, LanguageText(TextOf(31208)), kTrayLaunchTemplateId);
+      LoadTrayLaunchPage(page, gDialog.flags, gDialog.dialogFont);
+      break;
+    case PageKind::About:
+      page = CreateTab(tab, kind, LanguageText(TextOf(30040)), kAboutTemplateId);
+      LoadAboutPage(page);
+      break;
+  }
+  return page;
+}
+
 BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
   gDialog.dialogInitialised = 1;
   gDialog.hostRecord = nullptr;
@@ -177,8 +200,6 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
 
   gHostCallbacks.NotifyOptionsOpening();
 
-  bool cjk = DeviceLanguageIsCjk();
-
   SHINITDLGINFO shell{};
   shell.dwMask = SHIDIM_FLAGS;
   shell.hDlg = dialog;
@@ -194,7 +215,7 @@ BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord) {
   SetWindowPos(tab, nullptr, -2 * sx, 24 * sy, client.right + 4 * sx, client.bottom - 24 * sy, SWP_NOZORDER);
 
   DecodeOmapClockSet();
-  CreateTabs(tab, cjk);
+  CreateTabs(tab);
 
   // The General page is the first created and lies over the others.
   if (HWND general = PageWindow(PageKind::General)) ShowWindow(general, SW_SHOW);

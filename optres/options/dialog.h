@@ -3,6 +3,7 @@
 // one tab per page; closing, by command 1 or by losing activation while no
 // popup of the dialog is open, saves every page and the two options words.
 #pragma once
+#include "options/host_interface.h"
 #include "vt/windows.h"
 
 BOOL OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -11,6 +12,14 @@ BOOL OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL OpenOptionsDialog(HWND dialog, LPARAM hostRecord);  // WM_INITDIALOG
 void PaintOptionsHeader(HWND dialog);                    // WM_PAINT
 void CloseOptionsDialog(HWND dialog);                    // command 1
+
+// What opening and closing do for one page, in the order the dialog keeps.
+// Opening decodes OmapClockSet for the Omap page first; each page is then
+// made in the tab control with its tab and loaded (`phone`: the phone
+// library loaded); closing saves each into the rebuilt options words.
+void DecodeOmapClockSet();
+HWND OpenPage(HWND tab, PageKind kind, bool phone);
+void SavePage(HWND dialog, PageKind kind, DWORD& flags, DWORD& flags2);
 
 // Controls of the host's own dialog template that the frame uses.
 namespace OptionsDialogId {
