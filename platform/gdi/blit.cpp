@@ -258,15 +258,17 @@ BOOL Stretch(HDC dest, int x, int y, int width, int height, HDC source, int sx, 
   return StretchCopy(target, x, y, width, height, from, sx, sy, sw, sh, std::nullopt) ? TRUE : FALSE;
 }
 
-// The pixel at a point of the DC, or null for a DC that is not live and for a
-// point outside its clip.
-uint32_t* PixelOfDc(HDC dc, int x, int y) {
+// The pixels of the DC and the point in them, or null for a DC that is not
+// live and for a point outside its clip.
+Pixels* PixelPoint(HDC dc, int x, int y, int& px, int& py) {
   Target target;
   if (!TargetOf(dc, target)) return nullptr;
-  int64_t px = int64_t{x} + target.origin.x, py = int64_t{y} + target.origin.y;
-  if (px < target.clip.left || px >= target.clip.right || py < target.clip.top || py >= target.clip.bottom)
+  int64_t at = int64_t{x} + target.origin.x, row = int64_t{y} + target.origin.y;
+  if (at < target.clip.left || at >= target.clip.right || row < target.clip.top || row >= target.clip.bottom)
     return nullptr;
-  return &target.pixels->row(static_cast<int>(py))[px];
+  px = static_cast<int>(at);
+  py = static_cast<int>(row);
+  return target.pixels;
 }
 
 }  // namespace
@@ -315,19 +317,23 @@ BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HANDLE sour
   });
 }
 
+// A read leaves a store shared with other bitmaps shared.
 COLORREF GetPixel(HDC dc, int x, int y) {
   return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-    const uint32_t* pixel = PixelOfDc(dc, x, y);
-    return pixel ? *pixel : CLR_INVALID;
+    int px = 0, py = 0;
+    const Pixels* pixels = PixelPoint(dc, x, y, px, py);
+    return pixels ? pixels->row(py)[px] : CLR_INVALID;
   });
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   return Guarded<COLORREF>(CLR_INVALID, [&]() -> COLORREF {
-    uint32_t* pixel = PixelOfDc(dc, x, y);
-    if (!pixel) return CLR_INVALID;
-    *pixel = color & 0x00FFFFFF;
-    return *pixel;
+    int px = 0, py = 0;
+    Pixels* pixels = PixelPoint(dc, x, y, px, py);
+    if (!pixels) return CLR_INVALID;
+    const uint32_t word = color & 0x00FFFFFF;
+    pixels->row(py)[px] = word;
+    return word;
   });
 }
 
