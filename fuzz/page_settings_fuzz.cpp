@@ -1,15 +1,17 @@
 // The registry values the option pages parse, as any program on the device
 // may have left them: one value of the Today item key is set from the input
-// (any type, any bytes); the pages that read it are opened as the options
-// dialog opens them (made from their templates in the tab control and
-// loaded, through the dialog's own steps) and saved as closing saves them.
-// What the savers write must stay within its documented form, and the
-// schema's own parsers and encoders are run on the same bytes. The other
-// pages read nothing of the input but the options words and would make each
-// run several times as long. Seeds: tests/malformed/page_settings/.
+// (any type, any bytes) over the options that every page saved once on an
+// empty device; the page that reads it is opened as the options dialog opens
+// it (made from its template in the tab control and loaded, through the
+// dialog's own steps) and saved as closing saves it. What the saver writes
+// must stay within its documented form, and the schema's own parser of the
+// setting runs on the same bytes. Only that page is made: the others read
+// nothing of the input but the options words and would make each run several
+// times as long. The hive is kept in memory. Seeds: tests/malformed/page_settings/.
 //
 // Input: setting (1 byte), value form (1 byte), Flags and Flags2 as the host
 // keeps them (4 bytes each, little-endian), then the value's payload.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz_device.h"
@@ -29,6 +32,7 @@
 #include "pages/call_times.h"
 #include "pages/omap.h"
 #include "pages/omap_app_settings.h"
+#include "pages/speed_table.h"
 #include "pages/tray_list.h"
 #include "theme/display_scale.h"
 #include "vt/commctrl.h"
@@ -40,28 +44,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The settings fed from the input, by the input's first byte, with the pages
-// that read them in tab order (the "Omap Apps" page lists the speeds that the
-// "Omap" page made before it).
+// The settings fed from the input, by the input's first byte, with the page
+// that reads each.
 struct Setting {
   LPCWSTR name;
-  std::array<PageKind, 2> pages;
-  size_t pageCount;
-  std::span<const PageKind> Pages() const { return {pages.data(), pageCount}; }
+  PageKind page;
 };
 constexpr Setting kSettings[] = {
-    {SettingName::TrayList, {PageKind::TrayLaunch}, 1},
-    {SettingName::OmapAppSettings, {PageKind::Omap, PageKind::OmapApps}, 2},
-    {SettingName::PhoneFreeNumbers, {PageKind::CallTimes}, 1},
-    {SettingName::RefreshRate, {PageKind::General}, 1},
-    {SettingName::CallTimesResets, {PageKind::CallTimes}, 1},
-    {SettingName::OmapClockSet, {PageKind::Omap}, 1},
-    {SettingName::AutoScaleSet, {PageKind::Omap}, 1},
-    {SettingName::AutoScaleSet0, {PageKind::Omap}, 1},
-    {SettingName::ThemeFile, {PageKind::Tools}, 1},
-    {SettingName::ExportFile, {PageKind::Tools}, 1},
-    {SettingName::ExeOpName, {PageKind::General}, 1},
-    {SettingName::BackLight, {PageKind::Tools}, 1},
+    {SettingName::TrayList, PageKind::TrayLaunch},       {SettingName::OmapAppSettings, PageKind::OmapApps},
+    {SettingName::PhoneFreeNumbers, PageKind::CallTimes}, {SettingName::RefreshRate, PageKind::General},
+    {SettingName::CallTimesResets, PageKind::CallTimes},  {SettingName::OmapClockSet, PageKind::Omap},
+    {SettingName::AutoScaleSet, PageKind::Omap},          {SettingName::AutoScaleSet0, PageKind::Omap},
+    {SettingName::ThemeFile, PageKind::Tools},            {SettingName::ExportFile, PageKind::Tools},
+    {SettingName::ExeOpName, PageKind::General},          {SettingName::BackLight, PageKind::Tools},
 };
 
 // Forms of the stored value, by the input's second byte.
@@ -120,13 +115,18 @@ BOOL HostDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 HWND gHostDialog;
 
+// The Today item key, open for the whole run.
+HKEY gItemKey;
+
+bool MakeBaseline();
+
 void PrepareDevice() {
   static bool ready = [] {
     FuzzDir() = MakeFuzzDeviceFolder("pages");
     fs::create_directories(FuzzDir() / "fs" / "Windows");
     std::ofstream(FuzzDir() / "fs" / "Windows" / "ril.dll") << "phone";  // the phone pages too
     std::string error;
-    vt::SetHiveSynced(false);  // every page saver flushes: no flush may wait for storage
+    vt::KeepHiveInMemory(true);  // every page saver flushes: none may wait for a file
     vt::DeviceProfile profile;
     profile.omap = {true, 195, 208};
     profile.clockStart = "2007-03-15 07:05:09";
@@ -141,7 +141,8 @@ void PrepareDevice() {
            SetHostState(&gLanguageSlot, &gOmapPresent, &gShift, &gOptionsWritten, &gImportDone, &gClear6,
                         &gClear7, gReserved, &gDialogOpen) == 1 &&
            SetHostCallbacks(&ReadWord, &WriteWord, &Notify, &Language, &ScreenSaver, &IsOmap, &CodeToIndex,
-                            &Original, &SpeedIndex, &Current, &SetSpeed, &Reserved) == 1;
+                            &Original, &SpeedIndex, &Current, &SetSpeed, &Reserved) == 1 &&
+           MakeBaseline();
   }();
   if (!ready) std::abort();
 }
@@ -151,9 +152,9 @@ uint32_t Le32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Every key the dialog writes, removed, so that each input starts alike.
-void ClearSettings() {
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+// The keys besides the Today item key that the pages may write, removed, so
+// that each input starts alike.
+void ClearOtherKeys() {
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\shell");
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Inbox");
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, kGweKey);
@@ -169,84 +170,114 @@ struct StoredValue {
 };
 
 StoredValue StoreValue(LPCWSTR name, Form form, std::span<const uint8_t> payload) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    std::abort();
+  if (form == Form::Missing) {
+    RegDeleteValueW(gItemKey, name);
+    return {name, REG_NONE, {}, false};
+  }
   std::vector<BYTE> bytes;
   DWORD type = REG_SZ;
+  // One character of each byte, then the terminators.
+  auto widen = [&](size_t terminators) {
+    bytes.assign(2 * (payload.size() + terminators), 0);
+    for (size_t i = 0; i < payload.size(); ++i) bytes[2 * i] = payload[i];
+  };
   switch (form) {
-    case Form::TextOfBytes:
-      for (uint8_t b : payload) bytes.insert(bytes.end(), {b, 0});
-      bytes.insert(bytes.end(), {0, 0});
-      break;
+    case Form::TextOfBytes: widen(1); break;
     case Form::MultiText:
-      for (uint8_t b : payload) bytes.insert(bytes.end(), {b == '|' ? uint8_t(0) : b, 0});
-      bytes.insert(bytes.end(), {0, 0, 0, 0});
+      widen(2);
+      std::replace(bytes.begin(), bytes.end(), BYTE{'|'}, BYTE{0});  // '|' parts the texts
       type = REG_MULTI_SZ;
       break;
     default:
       bytes.assign(payload.begin(), payload.end());
       type = form == Form::RawDword ? REG_DWORD : form == Form::Binary ? REG_BINARY : REG_SZ;
   }
-  const bool present = form != Form::Missing &&
-                       RegSetValueExW(key, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-                           ERROR_SUCCESS;
-  RegCloseKey(key);
+  const bool present =
+      RegSetValueExW(gItemKey, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
   return {name, type, std::move(bytes), present};
 }
 
 std::u16string Widen(std::span<const uint8_t> payload) { return {payload.begin(), payload.end()}; }
 
-// The schema's parsers and encoders on the payload: encoded lists stay within
-// their limits, packed values decode within their ranges and round-trip.
-void CheckSchema(std::span<const uint8_t> payload) {
+// The schema's parser of the setting on the payload: encoded lists stay
+// within their limits, packed values decode within their ranges and
+// round-trip. Each input runs the parser of its own setting only: the others
+// get the same bytes from inputs of theirs.
+void CheckSchema(LPCWSTR setting, std::span<const uint8_t> payload) {
   const std::u16string text = Widen(payload);
-  if (EncodeTrayList(DecodeTrayList(text)).text.size() > kTrayListWriteChars) Fault();
-  if (JoinAppSettings(ParseAppSettings(text)).text.size() > kAppSettingsChars) Fault();
-  if (JoinPhoneFreeNumbers(SplitPhoneFreeNumbers(text)).size() > kSettingTextChars - 1) Fault();
-
   const DWORD v = payload.size() >= 4 ? Le32(payload.data()) : 0;
-  const RefreshRate rate = DecodeRefreshRate(v);
-  if (rate.seconds < 1 || rate.seconds > 60 || rate.milliseconds > 8000) Fault();
-  const RefreshRate again = DecodeRefreshRate(EncodeRefreshRate(rate.seconds, rate.milliseconds));
-  if (again.seconds != rate.seconds || again.milliseconds != rate.milliseconds) Fault();
+  if (setting == SettingName::TrayList) {
+    if (EncodeTrayList(DecodeTrayList(text)).text.size() > kTrayListWriteChars) Fault();
+  } else if (setting == SettingName::OmapAppSettings) {
+    if (JoinAppSettings(ParseAppSettings(text)).text.size() > kAppSettingsChars) Fault();
+  } else if (setting == SettingName::PhoneFreeNumbers) {
+    if (JoinPhoneFreeNumbers(SplitPhoneFreeNumbers(text)).size() > kSettingTextChars - 1) Fault();
+  } else if (setting == SettingName::RefreshRate) {
+    const RefreshRate rate = DecodeRefreshRate(v);
+    if (rate.seconds < 1 || rate.seconds > 60 || rate.milliseconds > 8000) Fault();
+    const RefreshRate again = DecodeRefreshRate(EncodeRefreshRate(rate.seconds, rate.milliseconds));
+    if (again.seconds != rate.seconds || again.milliseconds != rate.milliseconds) Fault();
+  } else if (setting == SettingName::CallTimesResets) {
+    const DWORD resets = EncodeCallTimesResets(DecodeCallTimesResets(v));
+    const CallTimesResets r = DecodeCallTimesResets(resets);
+    if ((resets >> 31) || r.hour > 23 || r.day > 31 || r.rounding1 > 254 || r.rounding2 > 254) Fault();
+  } else if (setting == SettingName::OmapClockSet) {
+    if (EncodeOmapClockSet(SetSpeedCode(v), OriginalSpeedCode(v)) != (v & 0x3FFF)) Fault();
+  } else if (setting == SettingName::AutoScaleSet) {
+    if (EncodeAutoScaleSet(DecodeAutoScaleSet(v)) != v) Fault();
+  } else if (setting == SettingName::AutoScaleSet0) {
+    if (EncodeAutoScaleSet0(LowerThreshold(v), UpperThreshold(v)) != (v & 0xFFFF)) Fault();
+  }
+}
 
-  const DWORD resets = EncodeCallTimesResets(DecodeCallTimesResets(v));
-  const CallTimesResets r = DecodeCallTimesResets(resets);
-  if ((resets >> 31) || r.hour > 23 || r.day > 31 || r.rounding1 > 254 || r.rounding2 > 254) Fault();
+struct Value {
+  std::u16string name;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+};
 
-  if (EncodeOmapClockSet(SetSpeedCode(v), OriginalSpeedCode(v)) != (v & 0x3FFF)) Fault();
-  if (EncodeAutoScaleSet(DecodeAutoScaleSet(v)) != v) Fault();
-  if (EncodeAutoScaleSet0(LowerThreshold(v), UpperThreshold(v)) != (v & 0xFFFF)) Fault();
+// The values of the Today item key in the hive's order.
+std::vector<Value> ReadValues() {
+  std::vector<Value> values;
+  std::vector<BYTE> data(4 * kSettingTextChars);
+  std::array<WCHAR, 256> name{};
+  for (DWORD index = 0;;) {
+    DWORD nameChars = static_cast<DWORD>(name.size()), type = 0, size = static_cast<DWORD>(data.size());
+    const LONG rc = RegEnumValueW(gItemKey, index, name.data(), &nameChars, nullptr, &type, data.data(), &size);
+    if (rc == ERROR_MORE_DATA && size > data.size()) {
+      data.resize(size);
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) break;
+    values.push_back({std::u16string(name.data(), nameChars), type, {data.begin(), data.begin() + size}});
+    ++index;
+  }
+  return values;
 }
 
 // What the savers wrote: lists within their limits, packed values in the bits
 // their encodings own. A value that no saver touched (the input's own, left as
 // it was stored) is not theirs to answer for.
-void CheckSaved(const StoredValue& input) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  auto written = [&](LPCWSTR name, DWORD& type, std::vector<BYTE>& bytes) {
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-    bytes.assign(size, 0);
-    if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return false;
-    bytes.resize(size);
-    return !(input.present && lstrcmpiW(name, input.name) == 0 && type == input.type && bytes == input.bytes);
+void CheckSaved(const StoredValue& input, const std::vector<Value>& values) {
+  auto written = [&](LPCWSTR name) -> const Value* {
+    for (const Value& value : values) {
+      if (lstrcmpiW(value.name.c_str(), name) != 0) continue;
+      const bool inputs = input.present && lstrcmpiW(name, input.name) == 0 && value.type == input.type &&
+                          value.bytes == input.bytes;
+      return inputs ? nullptr : &value;
+    }
+    return nullptr;
   };
   auto textChars = [&](LPCWSTR name) -> size_t {
-    DWORD type = 0;
-    std::vector<BYTE> bytes;
-    if (!written(name, type, bytes)) return 0;
-    return bytes.size() / 2 ? bytes.size() / 2 - 1 : 0;
+    const Value* value = written(name);
+    return value && value->bytes.size() / 2 ? value->bytes.size() / 2 - 1 : 0;
   };
   auto dword = [&](LPCWSTR name) -> DWORD {
-    DWORD type = 0, value = 0;
-    std::vector<BYTE> bytes;
-    if (!written(name, type, bytes) || type != REG_DWORD || bytes.size() != sizeof value) return 0;
-    std::memcpy(&value, bytes.data(), sizeof value);
-    return value;
+    const Value* value = written(name);
+    DWORD number = 0;
+    if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof number) return 0;
+    std::memcpy(&number, value->bytes.data(), sizeof number);
+    return number;
   };
   const bool listsFit = textChars(SettingName::TrayList) <= kTrayListWriteChars &&
                         textChars(SettingName::OmapAppSettings) <= kAppSettingsChars &&
@@ -255,31 +286,86 @@ void CheckSaved(const StoredValue& input) {
                          (dword(SettingName::CallTimesResets) >> 31) == 0 &&
                          (dword(SettingName::OmapClockSet) >> 14) == 0 &&
                          (dword(SettingName::AutoScaleSet0) >> 16) == 0;
-  RegCloseKey(key);
   if (!listsFit || !packedFit) Fault();
 }
 
-// The setting's pages opened with the options words of the input as opening
-// the dialog opens them (the phone library present), saved in tab order as
-// closing saves them, and closed with what closing frees.
-void OpenAndSave(const Setting& setting) {
+// The setting's page opened with the options words of the input as opening
+// the dialog opens it (the phone library present), saved as closing saves it,
+// and closed with what closing frees. The "Omap Apps" page lists the speed
+// texts that the "Omap" page's loader makes before it: they are made the same
+// way here, without the "Omap" page, whose own settings have inputs of theirs.
+void OpenAndSave(PageKind page) {
   gDialog = OptionsDialogState{};
   gDialog.dialogInitialised = 1;
   gDialog.flags = gWords[0];
   gDialog.flags2 = gWords[1];
   HWND tab = GetDlgItem(gHostDialog, OptionsDialogId::Tabs);
-  for (PageKind kind : setting.Pages()) {
-    if (kind == PageKind::Omap) DecodeOmapClockSet();
-    if (!OpenPage(tab, kind, true)) std::abort();
+  if (page == PageKind::Omap) DecodeOmapClockSet();
+  if (page == PageKind::OmapApps) {
+    BuildSpeedTable(kSpeedBaseMhz);
+    if (!MakeSpeedTexts()) std::abort();
   }
+  if (!OpenPage(tab, page, true)) std::abort();
   DWORD flags = gDialog.flags & kFlagsKeptMask, flags2 = gDialog.flags2 & kFlags2KeptMask;
-  for (PageKind kind : setting.Pages()) SavePage(gHostDialog, kind, flags, flags2);
+  SavePage(gHostDialog, page, flags, flags2);
   FlushTodayItemKey();
   FreeSpeedTexts();
   FreeCallTimesTexts();
-  for (PageKind kind : setting.Pages()) DestroyWindow(PageWindow(kind));
+  DestroyWindow(PageWindow(page));
   SendMessageW(tab, TCM_DELETEALLITEMS, 0, 0);
   gDialog.dialogInitialised = 0;
+}
+
+// Every input starts from the options that each page saved once on a device
+// where nothing was set, with its own value set on top.
+std::vector<Value>& Baseline() {
+  static std::vector<Value> values;
+  return values;
+}
+
+// The key's values as the last input left them.
+std::vector<Value>& LastValues() {
+  static std::vector<Value> values;
+  return values;
+}
+
+bool MakeBaseline() {
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &gItemKey,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  gWords[0] = gWords[1] = 0;
+  for (PageKind page : {PageKind::General, PageKind::Tools, PageKind::Omap, PageKind::OmapApps, PageKind::CallTimes,
+                        PageKind::TrayLaunch})
+    OpenAndSave(page);
+  ClearOtherKeys();
+  Baseline() = ReadValues();
+  LastValues() = Baseline();
+  return !Baseline().empty();
+}
+
+// Back to the baseline: what the last input changed is written back and what
+// it added is deleted. Deleting and making the key instead would put each of
+// its values on the hive's record of removals, several times the work.
+// (No page reads the key's values in their order, which this may change.)
+void RestoreBaseline() {
+  const std::vector<Value>& baseline = Baseline();
+  std::unordered_map<std::u16string, size_t> position;
+  for (size_t i = 0; i < baseline.size(); ++i) position.emplace(baseline[i].name, i);
+  std::vector<bool> alike(baseline.size());
+  for (const Value& value : LastValues()) {
+    auto it = position.find(value.name);
+    if (it == position.end()) {
+      RegDeleteValueW(gItemKey, value.name.c_str());
+      continue;
+    }
+    const Value& old = baseline[it->second];
+    alike[it->second] = value.type == old.type && value.bytes == old.bytes;
+  }
+  for (size_t i = 0; i < baseline.size(); ++i) {
+    const Value& old = baseline[i];
+    if (!alike[i])
+      RegSetValueExW(gItemKey, old.name.c_str(), 0, old.type, old.bytes.data(), static_cast<DWORD>(old.bytes.size()));
+  }
 }
 
 }  // namespace
@@ -292,13 +378,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> payload(data + 10, size - 10);
   if (payload.size() > 8192) return -1;  // far past every buffer; only slows the run
 
-  CheckSchema(payload);
+  CheckSchema(setting.name, payload);
 
-  ClearSettings();
+  RestoreBaseline();
+  ClearOtherKeys();
   const StoredValue input = StoreValue(setting.name, form, payload);
   gWords[0] = Le32(data + 2);
   gWords[1] = Le32(data + 6);
-  OpenAndSave(setting);
-  CheckSaved(input);
+  OpenAndSave(setting.page);
+  LastValues() = ReadValues();
+  CheckSaved(input, LastValues());
   return 0;
 }

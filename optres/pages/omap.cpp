@@ -68,15 +68,6 @@ unsigned PositionOf(HWND page, int control) {
 // The host's speed index of a typed speed, as the host takes speeds (0 to 1023).
 int HostSpeedIndex(UINT mhz) { return gHostCallbacks.SpeedToIndex(static_cast<INT>(mhz & 0x3FF)); }
 
-bool MakeSpeedTexts() {
-  FreeSpeedTexts();
-  SpeedTexts = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kSpeedTextsBytes));
-  if (!SpeedTexts) return false;
-  for (int i = 0; i < kSpeedCount; ++i)
-    StringCchPrintfW(SpeedTexts + i * kSpeedTextChars, kSpeedTextChars, u"%3d", static_cast<int>(SpeedTable[i]));
-  return true;
-}
-
 void FillLists(HWND page) {
   for (int list : kSpeedLists) {
     SendToControl(page, list, CB_RESETCONTENT);
@@ -206,6 +197,15 @@ int BuildSpeedTable(DWORD baseMhz) {
   SpeedTable.fill(0);
   for (int i = 0; i < kSpeedCount; ++i) SpeedTable[i] = ClockSpeed(ClockCodeTable[i], baseMhz);
   return 1;
+}
+
+bool MakeSpeedTexts() {
+  FreeSpeedTexts();
+  SpeedTexts = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kSpeedTextsBytes));
+  if (!SpeedTexts) return false;
+  for (int i = 0; i < kSpeedCount; ++i)
+    StringCchPrintfW(SpeedTexts + i * kSpeedTextChars, kSpeedTextChars, u"%3d", static_cast<int>(SpeedTable[i]));
+  return true;
 }
 
 int FreeSpeedTexts() {

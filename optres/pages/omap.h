@@ -3,6 +3,9 @@
 #include "vt/windows.h"
 
 int BuildSpeedTable(DWORD baseMhz);
+// The speed texts of the table, which the Omap page's lists and the Omap Apps
+// page's list show; LoadOmapPage makes them. False when there is no room.
+bool MakeSpeedTexts();
 int LoadOmapPage(HWND page, DWORD flags, DWORD flags2, HFONT dialogFont);
 int SaveOmapPage(HWND dialog, HWND page, DWORD* flags, DWORD* flags2);
 int SetScalerDefaults(HWND page);

@@ -411,6 +411,13 @@ bool& HiveSynced() {
   return synced;
 }
 
+// Whether the hive lives in this process's memory rather than in
+// DIR/registry.db; only fuzz targets ask for it (vt::KeepHiveInMemory).
+bool& HiveInMemory() {
+  static bool inMemory = false;
+  return inMemory;
+}
+
 const char* SynchronousPragma() {
   return HiveSynced() ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF";
 }
@@ -500,9 +507,14 @@ LONG OpenHive() {
   const std::string& dir = vt::DeviceDir();
   if (hive.db && hive.dir == dir) return ERROR_SUCCESS;
   CloseHive();
-  std::string path = dir + "/registry.db";
+  // SQLite's memdb keeps a named database while a connection of the process
+  // has it open: the in-memory hive starts empty at every open.
+  const bool inMemory = HiveInMemory();
+  const std::string path = inMemory ? "file:/registry.db?vfs=memdb" : dir + "/registry.db";
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                               (inMemory ? SQLITE_OPEN_URI : 0),
                            nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
@@ -999,6 +1011,13 @@ void SetHiveSynced(bool synced) {
   auto lock = reg::HiveLock();
   reg::HiveSynced() = synced;
   if (reg::Db()) reg::Exec(reg::SynchronousPragma());
+}
+
+void KeepHiveInMemory(bool inMemory) {
+  auto lock = reg::HiveLock();
+  if (reg::HiveInMemory() == inMemory) return;
+  reg::CloseHive();  // the next registry call opens the hive where it now lives
+  reg::HiveInMemory() = inMemory;
 }
 
 }  // namespace vt

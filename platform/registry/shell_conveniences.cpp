@@ -36,19 +36,19 @@ LONG CloseAfter(KeyHolder& key, LONG rc) {
   return rc != ERROR_SUCCESS ? rc : closed;
 }
 
+constexpr DWORD kFirstReadBytes = 256;
+
 LONG ReadRaw(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD& type, std::vector<BYTE>& data) {
   KeyHolder key;
   LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key.key);
   if (rc != ERROR_SUCCESS) return rc;
-  DWORD size = 0;
-  // Another process may grow the value between the two calls.
-  for (;;) {
-    rc = RegQueryValueExW(key.key, valueName, nullptr, &type, nullptr, &size);
-    if (rc != ERROR_SUCCESS) return rc;
+  // Most values fit the first try; a longer one is read again at the size it
+  // reported, and again if another process grew it in between.
+  DWORD size = kFirstReadBytes;
+  do {
     data.resize(size);
     rc = RegQueryValueExW(key.key, valueName, nullptr, &type, data.data(), &size);
-    if (rc != ERROR_MORE_DATA) break;
-  }
+  } while (rc == ERROR_MORE_DATA);
   if (rc == ERROR_SUCCESS) data.resize(size);
   return CloseAfter(key, rc);
 }

@@ -2,11 +2,13 @@
 // even when the same data came back: every value of a deleted key tree is on
 // record under its own path, and a removal stays on record however many rows
 // of other tables the process wrote since.
+#include <filesystem>
 #include <string>
 
 #include "device_fixture.h"
 #include "registry/hive.h"
 #include "registry/internal.h"
+#include "vt/device.h"
 #include "vt/registry.h"
 
 namespace {
@@ -71,6 +73,32 @@ TEST_F(HiveTest, ARemovalStaysOnRecordWhateverWasWrittenSince) {
   RegCloseKey(many);
   ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Empty"), ERROR_SUCCESS);
   EXPECT_EQ(LastRemoval(u"hkey_local_machine\\state", u"lock"), removed);
+}
+
+// A fuzz target's hive in memory: changes and flushes work as on the file,
+// nothing reaches the device folder, and the file's hive is back, as it was,
+// once the memory is let go.
+TEST_F(HiveTest, AHiveInMemoryLeavesTheFileAlone) {
+  SetDword(u"Kept", u"OnFile", 1);
+  ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  const auto file = std::filesystem::path(dir_) / "registry.db";
+  const auto bytes = std::filesystem::file_size(file);
+
+  vt::KeepHiveInMemory(true);
+  DWORD value = 0;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Kept", u"OnFile", &value), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) << "starts empty";
+  SetDword(u"Tree\\Branch", u"InMemory", 2);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Tree\\Gone"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Tree\\Branch", u"InMemory", &value), S_OK);
+  EXPECT_EQ(value, 2u);
+  EXPECT_EQ(std::filesystem::file_size(file), bytes);
+  EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+
+  vt::KeepHiveInMemory(false);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Tree\\Branch", u"InMemory", &value), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  ASSERT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Kept", u"OnFile", &value), S_OK);
+  EXPECT_EQ(value, 1u);
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ long SetRegistryAside(std::string& keptAs);
 // it. That spares a run of thousands of writes the waits for storage.
 void SetHiveSynced(bool synced);
 
+// For fuzz targets only. In memory, the hive lives in this process alone: it
+// starts empty whenever it is opened (at the first registry call after a
+// device is attached) and is gone when it is closed; nothing of it reaches a
+// file, no lock is taken and no other process sees it. A run of thousands of
+// registry changes a second then costs only the changes themselves.
+void KeepHiveInMemory(bool inMemory);
+
 // The device clock. Virtual time starts at the profile's clock start (else the
 // host's local time) and moves only by AdvanceClock and Sleep.
 void UseVirtualClock(bool on);
