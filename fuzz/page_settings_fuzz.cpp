@@ -318,9 +318,13 @@ void OpenAndSave(PageKind page) {
 
 // Every input starts from the options that each page saved once on a device
 // where nothing was set, with its own value set on top.
-std::vector<Value>& Baseline() {
-  static std::vector<Value> values;
-  return values;
+struct Baseline {
+  std::vector<Value> values;
+  std::unordered_map<std::u16string, size_t> position;  // of each value, by name
+};
+Baseline& TheBaseline() {
+  static Baseline baseline;
+  return baseline;
 }
 
 // The key's values as the last input left them.
@@ -338,9 +342,11 @@ bool MakeBaseline() {
                         PageKind::TrayLaunch})
     OpenAndSave(page);
   ClearOtherKeys();
-  Baseline() = ReadValues();
-  LastValues() = Baseline();
-  return !Baseline().empty();
+  Baseline& baseline = TheBaseline();
+  baseline.values = ReadValues();
+  for (size_t i = 0; i < baseline.values.size(); ++i) baseline.position.emplace(baseline.values[i].name, i);
+  LastValues() = baseline.values;
+  return !baseline.values.empty();
 }
 
 // Back to the baseline: what the last input changed is written back and what
@@ -348,21 +354,19 @@ bool MakeBaseline() {
 // its values on the hive's record of removals, several times the work.
 // (No page reads the key's values in their order, which this may change.)
 void RestoreBaseline() {
-  const std::vector<Value>& baseline = Baseline();
-  std::unordered_map<std::u16string, size_t> position;
-  for (size_t i = 0; i < baseline.size(); ++i) position.emplace(baseline[i].name, i);
-  std::vector<bool> alike(baseline.size());
+  const Baseline& baseline = TheBaseline();
+  std::vector<bool> alike(baseline.values.size());
   for (const Value& value : LastValues()) {
-    auto it = position.find(value.name);
-    if (it == position.end()) {
+    auto it = baseline.position.find(value.name);
+    if (it == baseline.position.end()) {
       RegDeleteValueW(gItemKey, value.name.c_str());
       continue;
     }
-    const Value& old = baseline[it->second];
+    const Value& old = baseline.values[it->second];
     alike[it->second] = value.type == old.type && value.bytes == old.bytes;
   }
-  for (size_t i = 0; i < baseline.size(); ++i) {
-    const Value& old = baseline[i];
+  for (size_t i = 0; i < baseline.values.size(); ++i) {
+    const Value& old = baseline.values[i];
     if (!alike[i])
       RegSetValueExW(gItemKey, old.name.c_str(), 0, old.type, old.bytes.data(), static_cast<DWORD>(old.bytes.size()));
   }

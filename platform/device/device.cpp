@@ -283,11 +283,7 @@ std::string ToUtf8(const char16_t* text) {
 // device: a lone surrogate becomes U+FFFD, as does each byte of a bad sequence.
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  if (text.empty() || text.size() > 0x7FFFFFFF) return out;
-  const int units = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
-  out.resize(static_cast<size_t>(bytes));
-  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), units, out.data(), bytes, nullptr, nullptr);
+  Utf16ToUtf8(text, 0, out);
   return out;
 }
 
@@ -295,6 +291,21 @@ std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
   if (!Utf8ToUtf16(text, 0, out)) out.clear();
   return out;
+}
+
+bool Utf16ToUtf8(std::u16string_view text, unsigned long flags, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  if (text.size() > 0x7FFFFFFF) return false;
+  const int units = static_cast<int>(text.size());
+  const auto wcFlags = static_cast<DWORD>(flags);
+  const int bytes = WideCharToMultiByte(CP_UTF8, wcFlags, text.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return false;
+  out.resize(static_cast<size_t>(bytes));
+  if (WideCharToMultiByte(CP_UTF8, wcFlags, text.data(), units, out.data(), bytes, nullptr, nullptr) == bytes)
+    return true;
+  out.clear();
+  return false;
 }
 
 bool Utf8ToUtf16(std::string_view text, unsigned long flags, std::u16string& out) {

@@ -115,17 +115,7 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 // A lone surrogate, or bytes that are no UTF-8, cannot be a name on either side.
 bool NameToHost(std::u16string_view name, std::string& out) {
-  out.clear();
-  if (name.empty()) return true;
-  if (name.size() > 0x7FFFFFFF) return false;
-  const int units = static_cast<int>(name.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), units, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return false;
-  out.resize(static_cast<size_t>(bytes));
-  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), units, out.data(), bytes, nullptr, nullptr) == bytes)
-    return true;
-  out.clear();
-  return false;
+  return Utf16ToUtf8(name, WC_ERR_INVALID_CHARS, out);
 }
 
 bool NameFromHost(std::string_view name, std::u16string& out) {

@@ -95,5 +95,8 @@ std::u16string FromUtf8(std::string_view text);
 // The same with MultiByteToWideChar's flags: with MB_ERR_INVALID_CHARS, false
 // for text that is not well-formed UTF-8 (out is then empty).
 bool Utf8ToUtf16(std::string_view text, unsigned long flags, std::u16string& out);
+// And back, with WideCharToMultiByte's flags: with WC_ERR_INVALID_CHARS,
+// false for a lone surrogate (out is then empty).
+bool Utf16ToUtf8(std::u16string_view text, unsigned long flags, std::string& out);
 
 }  // namespace vt
